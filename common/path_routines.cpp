@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/path_routines.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace modCommon {
+
+QString FileNamePart(const QString &path)
+{
+    return path.mid(path.lastIndexOf(kSeparator) + 1);
+}
+
+QString FolderPart(const QString &path)
+{
+    return path.left(path.lastIndexOf(kSeparator) + 1);
+}
+
+QString AddBackslash(const QString &path)
+{
+    if (path.isEmpty() || path.endsWith(kSeparator))
+        return path;
+    return path + kSeparator;
+}
+
+bool WildcardMatch(const QString &pattern, const QString &name, bool caseSensitive)
+{
+    const auto same = [caseSensitive](QChar a, QChar b) {
+        return caseSensitive ? a == b : a.toCaseFolded() == b.toCaseFolded();
+    };
+    // Greedy matching with one backtrack point for the last "*" seen.
+    qsizetype p = 0;
+    qsizetype n = 0;
+    qsizetype star = -1;
+    qsizetype resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = n;
+        } else if (p < pattern.size() && (pattern[p] == u'?' || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star >= 0) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool FileExists(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString name = FileNamePart(path);
+    if (name.isEmpty())
+        return false;
+    if (!name.contains(u'*') && !name.contains(u'?'))
+        return QFileInfo(path).isFile();
+
+    QString folder = FolderPart(path);
+    if (folder.isEmpty())
+        folder = QStringLiteral(".");
+    const QDir dir(folder);
+    if (!dir.exists())
+        return false;
+    const QStringList entries
+        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        if (WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile())
+            return true;
+    }
+    return false;
+}
+
+} // namespace modCommon

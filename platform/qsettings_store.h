@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/settings_store.h"
+
+#include <QSettings>
+#include <memory>
+
+// The settings file $XDG_CONFIG_HOME/Zelo/Zelo.conf, group [params].
+class QSettingsStore final : public ISettingsStore
+{
+public:
+    // The user's own settings file.
+    QSettingsStore();
+    // A settings file at an explicit path (tests).
+    explicit QSettingsStore(const QString &filePath);
+
+    QString GetSetting(const QString &key, const QString &defaultValue) override;
+    void SaveSetting(const QString &key, const QString &value) override;
+
+    // Where the values are kept.
+    [[nodiscard]] QString fileName() const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "openfile/openfile_host.h"
+#include "player/player_state.h"
+#include "playlist/playlist_host.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+
+class Form3;
+class Form4;
+class IDesktopCompanion;
+class IFolderPicker;
+class IGraphFactory;
+class IMessageBox;
+class IRandomSource;
+class ISettingsStore;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+// What the main window is built from; every piece outlives it.
+struct Form1Services
+{
+    ISettingsStore &settings;
+    IGraphFactory &graphs;
+    IRandomSource &random;
+    IMessageBox &messages;
+    IFolderPicker &folders;
+    // Null where the player runs without tray, About window and output volume.
+    IDesktopCompanion *desktop = nullptr;
+};
+
+// The main window "Zelo": the player. It holds the player state, owns the graph of the
+// moment and the playlist window, and offers the operations the other windows call.
+class Form1 final : public QWidget, public IPlaylistHost, public IOpenFileHost
+{
+    Q_OBJECT
+public:
+    explicit Form1(const Form1Services &services, QWidget *parent = nullptr);
+    // Termination: stops playback once more.
+    ~Form1() override;
+
+    // Start-up: tray, settings, the command line (one quoted path or empty), then shown.
+    void Load(const QString &commandLine);
+    // Shutdown: stops playback, unloads the other windows, writes the settings. Runs once.
+    void Unload();
+
+    // Playing a track.
+    void PlayIt() override;
+    void StopIt();
+    void PauseIt();
+    void SetRate(double n);
+    void PlayFrom(std::int32_t SPos);
+    void CleanUP();
+    // Reads the bitrate, sampling rate, channel mode and tag of SongPath.
+    void GetMP3Info();
+
+    // Track selection.
+    void SplitTrack() override;
+    void resettrack() override;
+    void trmoins() override;
+    void gettrack() override;
+    void gotrack(int tr) override;
+
+    // The open-file window.
+    void getonefile2() override;
+    void playit2() override;
+
+    // Command codes: 12 play, 10 stop, 11 pause, 7 previous, 8 next, 1 close.
+    void doit(std::int16_t code);
+
+    // Button handlers.
+    void Command1Click();
+    void Command2Click();
+    void Command3Click();
+    void Command4Click();
+    void Command5Click();
+    void Command6Click();
+    void Command7Click();
+    void Command8Click();
+    void Command9Click();
+
+    // Timed work and the clock's controls; the timers call these.
+    void Timer3Tick();
+    void Timer4Tick();
+    void Label3Click();
+    void HScroll1Scroll(int value);
+    void VScroll1Change(int value);
+
+    // Files dropped on the window: each replaces the playlist and plays; the last stays.
+    void dropPaths(const QStringList &paths);
+
+    // Shows the window at its place (tray activation, remote control).
+    void showFromTray();
+
+    // IOpenFileHost and IPlaylistHost.
+    void setSelection(const QString &folder, const QString &fileName) override;
+    [[nodiscard]] int appendFlag() const override;
+    void setAppendFlag(int value) override;
+    void clearPlaylist() override;
+    void appendToPlaylist(const QString &entry) override;
+    void focusMainWindow() override;
+
+    [[nodiscard]] Form4 &form4() { return *m_form4; }
+    [[nodiscard]] Form3 *form3() const { return m_form3; }
+    [[nodiscard]] bool isShutDown() const { return m_unloaded; }
+
+    PlayerState state;
+
+    QLabel *Label8 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label3 = nullptr;
+    QPushButton *Command5 = nullptr;
+    QPushButton *Command7 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command8 = nullptr;
+    QPushButton *Command9 = nullptr;
+    QScrollBar *HScroll1 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QPushButton *Command6 = nullptr;
+    QScrollBar *VScroll1 = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *Label7 = nullptr;
+    QScrollBar *check1 = nullptr;
+    QCheckBox *Check2 = nullptr;
+    QLabel *Label1 = nullptr;
+    QTimer *Timer3 = nullptr;
+    QTimer *Timer4 = nullptr;
+
+signals:
+    // Playing or Paused changed.
+    void playbackChanged();
+    // A new track started (SongPath, title and tag are those of the new track).
+    void trackChanged();
+    // The shutdown has run; the application ends.
+    void shutDown();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+    void failPlayback(const QString &reason);
+    void advanceAtEnd();
+
+    Form1Services m_services;
+    Form4 *m_form4 = nullptr;
+    QPointer<Form3> m_form3;
+    bool m_unloaded = false;
+};

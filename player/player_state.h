@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/media_graph.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+// The player's variables for the whole run. MediaControl and MediaPosition refer to the
+// same graph or are both empty; the player has a graph exactly when MediaControl is set.
+struct PlayerState
+{
+    bool Playing = false;
+    bool Paused = false;
+    // Index of the current playlist entry; may lie outside the list.
+    int curtrack = 0;
+    QString SongName;
+    QString SongPath;
+    double SongLen = 0;
+    // Playback rate minus 0.5.
+    float PBRate = 0;
+    QString titre;
+    std::int16_t lentitre = 0;
+    std::int16_t postitre = 0;
+    QString titre2;
+    std::int16_t sens = 1;
+    std::shared_ptr<IMediaControl> MediaControl;
+    std::shared_ptr<IMediaPosition> MediaPosition;
+};

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+class IFolderPicker;
+class IPlaylistHost;
+class ISettingsStore;
+class PlaylistStore;
+class QLabel;
+class QListView;
+class QPushButton;
+
+// The playlist window "Playlist": shows the playlist store and lets the user fill and trim
+// it. Created hidden by the main window, which owns it; Load() places it from the
+// settings, Unload() saves its place and the shuffle switch.
+class Form4 final : public QWidget
+{
+    Q_OBJECT
+public:
+    Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picker,
+        QWidget *parent = nullptr);
+    ~Form4() override;
+
+    // Places the window at "left4" / "top4" (twips). Runs once; later calls do nothing.
+    void Load();
+    // Writes "left4", "top4", "shuffle", then gives the focus to the main window. Runs
+    // only while loaded.
+    void Unload();
+    [[nodiscard]] bool isLoaded() const { return m_loaded; }
+
+    // The playlist (PlNames' entries).
+    [[nodiscard]] PlaylistStore &store();
+    // The list row the user last clicked, -1 when none.
+    [[nodiscard]] int selectedIndex() const;
+    void setSelectedIndex(int index);
+
+    // The shuffle switch Check1: 0 up, 1 down (2 greyed, shown down); nonzero is on.
+    [[nodiscard]] std::int16_t shuffleValue() const;
+    void setShuffleValue(std::int16_t value);
+
+    // The hidden current-index label Label2.
+    [[nodiscard]] QString label2Caption() const;
+    void setLabel2Caption(const QString &text);
+
+    // Commands, also run by the buttons.
+    void Command1Click(); // add folder
+    void Command2Click(); // clear
+    void Command3Click(); // remove the selected entry
+    void Command4Click(); // add file
+    void PlNamesDblClick();
+    // Appends each local path (folders too) in order; plays nothing.
+    void dropPaths(const QStringList &paths);
+
+    QListView *PlNames = nullptr;
+    QPushButton *Check1 = nullptr;
+    QLabel *Label1 = nullptr;
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    QLabel *Label2 = nullptr;
+
+private:
+    IPlaylistHost &m_host;
+    ISettingsStore &m_settings;
+    IFolderPicker &m_picker;
+    PlaylistStore *m_store = nullptr;
+    std::int16_t m_shuffle = 0;
+    bool m_loaded = false;
+};

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStringList>
+
+// The playlist: full paths in the order they were added, duplicates allowed, counted
+// from 0. Reading an index outside the list gives the empty text. It is also the model
+// that the playlist window's list shows, so a change costs the view one notification.
+class PlaylistStore final : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int count() const { return static_cast<int>(m_entries.size()); }
+    // The entry at index, or the empty text for any index outside the list.
+    [[nodiscard]] QString entry(int index) const;
+    // Adds one entry after the last one.
+    void append(const QString &path);
+    // Adds entries after the last one, in order, with one notification.
+    void appendMany(const QStringList &paths);
+    // Removes entry index; the entries behind it move up. Outside the list: nothing.
+    void removeAt(int index);
+    void clear();
+    [[nodiscard]] const QStringList &entries() const { return m_entries; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+private:
+    QStringList m_entries;
+};

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/test_audio.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace testaudio {
+
+bool Run(const QString &program, const QStringList &args, int timeoutMs, QString *output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        return false;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(process.readAll());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString MakeToneMp3(const QString &path, const ToneSpec &spec)
+{
+    const QString wav = path + QStringLiteral(".wav");
+    const bool made = Run(QStringLiteral("sox"),
+        { QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
+            QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-b"),
+            QStringLiteral("16"), wav, QStringLiteral("synth"), QString::number(spec.seconds),
+            QStringLiteral("sine"), QString::number(spec.frequency), QStringLiteral("vol"),
+            QStringLiteral("0.9") });
+    if (!made)
+        return {};
+    QStringList lame { QStringLiteral("--quiet"), QStringLiteral("--noreplaygain") };
+    lame << spec.lameOptions << wav << path;
+    const bool encoded = Run(QStringLiteral("lame"), lame);
+    QFile::remove(wav);
+    return encoded ? path : QString();
+}
+
+bool WaitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rec.wav"));
+    QProcess recorder;
+    recorder.start(QStringLiteral("parecord"),
+        { QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
+            QStringLiteral("--file-format=wav"), file });
+    if (!recorder.waitForStarted(5000))
+        return -1.0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < maxMs && (!during || during())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+    }
+    recorder.terminate();
+    if (!recorder.waitForFinished(5000)) {
+        recorder.kill();
+        recorder.waitForFinished();
+    }
+    QString stat;
+    Run(QStringLiteral("sox"), { file, QStringLiteral("-n"), QStringLiteral("stat") }, 30000, &stat);
+    const QRegularExpression rms(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
+    const QRegularExpressionMatch match = rms.match(stat);
+    if (!match.hasMatch())
+        return -1.0;
+    return match.captured(1).toDouble();
+}
+
+bool PulseAvailable()
+{
+    return Run(QStringLiteral("pactl"), { QStringLiteral("info") }, 5000);
+}
+
+} // namespace testaudio

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace testaudio {
+
+// Runs a program to its end (at most timeoutMs); true when it exited with code 0.
+bool Run(const QString &program, const QStringList &args, int timeoutMs = 60000,
+    QString *output = nullptr);
+
+struct ToneSpec
+{
+    double seconds = 3.0;
+    int frequency = 440;
+    int sampleRate = 44100;
+    int channels = 2;
+    // Extra lame options, e.g. {"-b", "128", "-m", "j"}.
+    QStringList lameOptions { QStringLiteral("-b"), QStringLiteral("128") };
+};
+
+// Makes an MP3 of a sine tone at path with sox and lame; empty on failure, else path.
+QString MakeToneMp3(const QString &path, const ToneSpec &spec = {});
+
+// Records the monitor of a PulseAudio sink while `during` keeps returning true (checked
+// every 50 ms, events processed meanwhile) or for at most maxMs, and returns the RMS
+// amplitude that sox measures; a negative value when recording failed.
+double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during = {});
+
+// Processes Qt events until done() is true or timeoutMs has passed; returns done().
+bool WaitFor(const std::function<bool()> &done, int timeoutMs);
+
+// True when a PulseAudio server answers (scripts/test starts one).
+bool PulseAvailable();
+
+} // namespace testaudio

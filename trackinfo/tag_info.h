@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The seven fixed-width fields of an ID3v1 tag, one character per byte of the file
+// (ISO-8859-1), kept unchanged: zero bytes and control characters stay, nothing is trimmed.
+struct TagInfo
+{
+    static constexpr int kTitleWidth = 30;
+    static constexpr int kArtistWidth = 30;
+    static constexpr int kAlbumWidth = 30;
+    static constexpr int kYearWidth = 4;
+    static constexpr int kCommentWidth = 29;
+    static constexpr int kTrackWidth = 1;
+    static constexpr int kGenreWidth = 1;
+
+    QString Title = QString(kTitleWidth, QChar(0));
+    QString Artist = QString(kArtistWidth, QChar(0));
+    QString Album = QString(kAlbumWidth, QChar(0));
+    QString Year = QString(kYearWidth, QChar(0));
+    QString Comment = QString(kCommentWidth, QChar(0));
+    QString Track = QString(kTrackWidth, QChar(0));
+    QString Genre = QString(kGenreWidth, QChar(0));
+
+    friend bool operator==(const TagInfo &, const TagInfo &) = default;
+};
+
+namespace modCommon {
+// The tag of the track that is about to play; written only by the track information reader.
+// Until the first read every character is code 0.
+extern TagInfo CurrentTag;
+} // namespace modCommon
