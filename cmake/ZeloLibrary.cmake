@@ -20,11 +20,16 @@ function(zelo_add_library name)
     zelo_warnings(zelo_${name})
 endfunction()
 
-# zelo_add_test(NAME SOURCES ... LINKS ...)
+# zelo_add_test(NAME [SERIAL] SOURCES ... LINKS ...)
 # One GoogleTest executable; its cases are discovered before each run so they see the
-# environment that scripts/test prepares.
+# environment that scripts/test prepares. SERIAL cases share the sound server, the tray
+# or the session bus names and never run beside each other.
 function(zelo_add_test name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "SERIAL" "" "SOURCES;LINKS;LABELS" ${ARGN})
+    set(lock "")
+    if(ARG_SERIAL)
+        set(lock RESOURCE_LOCK zelo_session)
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -32,5 +37,5 @@ function(zelo_add_test name)
         ZELO_SOURCE_DIR="${PROJECT_SOURCE_DIR}" ZELO_BINARY_DIR="${PROJECT_BINARY_DIR}")
     zelo_warnings(${name})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30
-        PROPERTIES TIMEOUT 120 LABELS "${ARG_LABELS}")
+        PROPERTIES TIMEOUT 120 LABELS "${ARG_LABELS}" ${lock})
 endfunction()

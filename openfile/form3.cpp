@@ -1,20 +1,254 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Placeholder until the open-file window is built.
 #include "openfile/form3.h"
 
+#include "common/numbers.h"
+#include "openfile/default_location.h"
+#include "openfile/drive_list.h"
+#include "openfile/file_list_box.h"
+#include "openfile/file_list_model.h"
+#include "openfile/folder_list.h"
 #include "openfile/openfile_host.h"
+#include "platform/settings_store.h"
 
-Form3::Form3(IOpenFileHost &, ISettingsStore &, QWidget *parent)
-    : QWidget(parent)
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QToolTip>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+QRect FromTwips(int left, int top, int width, int height)
 {
+    const auto px = [](int twips) { return static_cast<int>(twips / kTwipsPerPixel); };
+    return { px(left), px(top), px(width), px(height) };
+}
+
+QFont SansFont(double points)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    return font;
+}
+
+int TwipsSettingToPixels(ISettingsStore &settings, const QString &key)
+{
+    const auto twips = static_cast<float>(modCommon::LeadingNumber(
+        settings.GetSetting(key, QStringLiteral("1500"))));
+    return modCommon::ToInt32(twips / kTwipsPerPixel);
+}
+
+QString PixelsAsTwipsText(int pixels)
+{
+    return modCommon::NumberText(static_cast<float>(pixels * kTwipsPerPixel));
+}
+
+const QString kWmaType = QStringLiteral("MS-Audio Files");
+
+} // namespace
+
+Form3::Form3(IOpenFileHost &host, ISettingsStore &settings, QWidget *parent)
+    : QWidget(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_host(host)
+    , m_settings(settings)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Open a file.."));
+    setFont(SansFont(9.75));
+    setFixedSize(FromTwips(0, 0, 6615, 3600).size());
+    buildControls();
+    connectControls();
 }
 
 Form3::~Form3() = default;
 
-void Form3::Load() { }
+void Form3::buildControls()
+{
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setGeometry(FromTwips(0, 0, 2895, 255));
+    List1->setFont(SansFont(8.25));
+    List1->addItems({ QStringLiteral("MPEG Audio files"), kWmaType });
+    List1->setCurrentRow(-1);
+
+    Dir1 = new openfile::FolderList(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setGeometry(FromTwips(0, 360, 2895, 3240));
+
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setGeometry(FromTwips(2880, 0, 3735, 315));
+
+    File1 = new openfile::FileListBox(this);
+    File1->setObjectName(QStringLiteral("File1"));
+    File1->setGeometry(FromTwips(2880, 360, 3735, 3015));
+    File1->setFont(SansFont(8.25));
+    File1->setPattern(QStringLiteral("*.mp3"));
+
+    Command1 = new QPushButton(QStringLiteral("OK"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(FromTwips(2880, 3360, 3735, 255));
+    Command1->setFont(SansFont(8.25));
+}
+
+void Form3::connectControls()
+{
+    connect(Drive1, &QComboBox::currentIndexChanged, this, [this] { Drive1_Change(); });
+    connect(Dir1, &openfile::FolderList::folderActivated, this, &Form3::openFolder);
+    connect(List1, &QListWidget::itemSelectionChanged, this, [this] { List1_Click(); });
+    connect(File1, &openfile::FileListBox::fileClicked, this, &Form3::File1_Click);
+    connect(File1, &openfile::FileListBox::fileDoubleClicked, this, [this] { File1_DblClick(); });
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void Form3::Load()
+{
+    placeFromSettings();
+
+    const QString fallbackFolder = openfile::DefaultFolder();
+    QString folder = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastpath"),
+        fallbackFolder));
+    if (!openfile::IsReadableFolder(folder))
+        folder = fallbackFolder;
+
+    // The drive list starts on the volume that holds the saved folder.
+    if (m_volumes.isEmpty())
+        m_volumes = openfile::MountedVolumes();
+    m_shownDrive = openfile::VolumeOf(m_volumes, folder);
+    {
+        const QSignalBlocker quiet(Drive1);
+        Drive1->addItems(m_volumes);
+        Drive1->setCurrentIndex(static_cast<int>(m_volumes.indexOf(m_shownDrive)));
+    }
+    setDir1Path(folder);
+
+    const QString fallbackDrive = openfile::VolumeOf(m_volumes, fallbackFolder);
+    QString drive = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastdrive"),
+        fallbackDrive));
+    if (!m_volumes.contains(drive) || !openfile::IsReadableFolder(drive))
+        drive = fallbackDrive;
+    setDrive1Drive(drive);
+}
+
+void Form3::placeFromSettings()
+{
+    const int left = TwipsSettingToPixels(m_settings, QStringLiteral("left3"));
+    const int top = TwipsSettingToPixels(m_settings, QStringLiteral("top3"));
+    move(left, top);
+    // A position saved for a screen that is gone would leave the window out of reach.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && !screen->virtualGeometry().intersects(frameGeometry()))
+        move(FromTwips(1500, 1500, 0, 0).topLeft());
+}
+
+void Form3::Drive1_Change()
+{
+    const QString drive = Drive1->currentText();
+    if (!openfile::IsReadableFolder(drive)) {
+        const QSignalBlocker quiet(Drive1);
+        Drive1->setCurrentIndex(Drive1->findText(m_shownDrive));
+        showNotice(Drive1, tr("The drive %1 cannot be read.").arg(drive));
+        return;
+    }
+    m_shownDrive = drive;
+    QString folder = openfile::CurrentFolderOf(drive);
+    if (!openfile::IsWithin(folder, drive) || !openfile::IsReadableFolder(folder))
+        folder = drive;
+    setDir1Path(folder);
+}
+
+void Form3::Dir1_Change() { File1->setPath(Dir1->path()); }
+
+void Form3::List1_Click()
+{
+    const QList<QListWidgetItem *> selected = List1->selectedItems();
+    const bool wma = !selected.isEmpty() && selected.first()->text() == kWmaType;
+    File1->setPattern(wma ? QStringLiteral("*.wma") : QStringLiteral("*.mp3"));
+    File1->refresh();
+}
+
+void Form3::File1_Click(const QString &fileName)
+{
+    const QString folder = File1->path();
+    m_host.setSelection(folder, fileName);
+    if (m_host.appendFlag() == 0)
+        m_host.clearPlaylist();
+    m_host.appendToPlaylist(openfile::PlaylistEntry(folder, fileName));
+}
+
+void Form3::File1_DblClick() { Command1_Click(); }
+
+void Form3::Command1_Click()
+{
+    if (m_closed)
+        return;
+    m_settings.SaveSetting(QStringLiteral("left3"), PixelsAsTwipsText(x()));
+    m_settings.SaveSetting(QStringLiteral("top3"), PixelsAsTwipsText(y()));
+    m_settings.SaveSetting(QStringLiteral("lastdrive"), Drive1->currentText());
+    m_settings.SaveSetting(QStringLiteral("lastpath"), Dir1->path());
+    close();
+}
+
+void Form3::setDir1Path(const QString &path)
+{
+    // A folder reached from the shown drive stays in that drive's tree, even when another
+    // volume is mounted on the way down.
+    const QString holder = openfile::VolumeOf(m_volumes, path);
+    const QString root = openfile::IsWithin(path, m_shownDrive) ? m_shownDrive : holder;
+    Dir1->showFolder(root, path);
+    openfile::SetCurrentFolderOf(holder, path);
+    openfile::SetCurrentFolderOf(root, path);
+    Dir1_Change();
+}
+
+void Form3::setDrive1Drive(const QString &drive)
+{
+    const int index = Drive1->findText(drive);
+    if (index >= 0 && index != Drive1->currentIndex())
+        Drive1->setCurrentIndex(index);
+}
+
+void Form3::openFolder(const QString &path)
+{
+    if (!openfile::IsReadableFolder(path)) {
+        showNotice(Dir1, tr("The folder %1 cannot be read.").arg(path));
+        return;
+    }
+    setDir1Path(path);
+}
+
+void Form3::showNotice(QWidget *near, const QString &text)
+{
+    QToolTip::showText(near->mapToGlobal(QPoint(0, near->height())), text, near);
+}
+
+void Form3::closeEvent(QCloseEvent *event)
+{
+    if (!m_closed)
+        runClosingSteps(true);
+    event->accept();
+}
 
 void Form3::UnloadForShutdown()
 {
+    if (!m_closed)
+        runClosingSteps(false);
+    hide();
+}
+
+void Form3::runClosingSteps(bool startPlayback)
+{
+    m_closed = true;
+    m_host.focusMainWindow();
+    if (startPlayback)
+        m_host.playit2();
     emit unloaded();
     deleteLater();
 }

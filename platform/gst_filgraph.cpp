@@ -1,6 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_filgraph.h"
 
+#include "platform/gst_filgraph_manager.h"
+#include "platform/gst_runtime.h"
+
+#include <gst/gst.h>
+
+namespace {
+
+// The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
+// description does not parse cleanly.
+GstElement *MakeSink(const QString &description)
+{
+    GError *error = nullptr;
+    GstElement *sink
+        = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (sink)
+        gst_object_ref_sink(sink);
+    if (error) {
+        g_clear_error(&error);
+        if (sink)
+            gst_object_unref(sink);
+        return nullptr;
+    }
+    return sink;
+}
+
+} // namespace
+
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
     : m_audioSink(std::move(audioSink))
 {
@@ -8,5 +35,21 @@ FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
 
 std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
 {
-    return nullptr;
+    if (!zelo::gst::EnsureInitialised())
+        return nullptr;
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    if (!m_audioSink.trimmed().isEmpty()) {
+        GstElement *sink = MakeSink(m_audioSink);
+        if (!sink) {
+            gst_object_unref(playbin);
+            return nullptr;
+        }
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
+    }
+    return std::make_shared<FilgraphManager>(playbin);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "player/player_state.h"
 #include "playlist/playlist_host.h"
@@ -9,7 +10,6 @@
 #include <QWidget>
 #include <cstdint>
 
-class Form3;
 class Form4;
 class IDesktopCompanion;
 class IFolderPicker;
@@ -145,6 +145,7 @@ signals:
     void shutDown();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -159,4 +160,6 @@ private:
     Form4 *m_form4 = nullptr;
     QPointer<Form3> m_form3;
     bool m_unloaded = false;
+    // The "Use Alternate Volume Control" value, kept when there is no About window.
+    std::int16_t m_alternateVolume = 0;
 };

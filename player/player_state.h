@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/media_graph.h"
+#include "player/marquee.h"
 
 #include <QString>
 #include <cstdint>
@@ -9,7 +10,7 @@
 
 // The player's variables for the whole run. MediaControl and MediaPosition refer to the
 // same graph or are both empty; the player has a graph exactly when MediaControl is set.
-struct PlayerState
+struct PlayerState : MarqueeState
 {
     bool Playing = false;
     bool Paused = false;
@@ -20,11 +21,6 @@ struct PlayerState
     double SongLen = 0;
     // Playback rate minus 0.5.
     float PBRate = 0;
-    QString titre;
-    std::int16_t lentitre = 0;
-    std::int16_t postitre = 0;
-    QString titre2;
-    std::int16_t sens = 1;
     std::shared_ptr<IMediaControl> MediaControl;
     std::shared_ptr<IMediaPosition> MediaPosition;
 };

@@ -1,31 +1,167 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Placeholder until the playlist window is built: keeps the store and the shuffle value.
 #include "playlist/form4.h"
 
+#include "common/numbers.h"
+#include "common/path_routines.h"
+#include "platform/picture_button.h"
+#include "platform/settings_store.h"
+#include "playlist/browse_folder.h"
+#include "playlist/dropped_files.h"
+#include "playlist/playlist_host.h"
 #include "playlist/playlist_store.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+// Far beyond any screen; keeps a corrupt stored place from overflowing Qt's geometry.
+constexpr double kMaxPixels = 1 << 20;
+
+// A rectangle given in twips, as logical pixels.
+QRect twips(int left, int top, int width, int height)
+{
+    const auto px = [](int value) { return static_cast<int>(value / kTwipsPerPixel); };
+    return { px(left), px(top), px(width), px(height) };
+}
+
+// A stored edge in twips, kept within reach of the screen so that a corrupt value can
+// neither overflow Qt's geometry nor come back as a text that reads as nothing.
+float storedEdge(ISettingsStore &settings, const QString &key)
+{
+    const double value = modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500")));
+    constexpr double limit = kMaxPixels * kTwipsPerPixel;
+    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0);
+}
+
+int pixelsOf(float twipsValue)
+{
+    return modCommon::ToInt32(twipsValue / kTwipsPerPixel);
+}
+
+QPalette coloured(
+    QPalette palette, QPalette::ColorRole background, QPalette::ColorRole text, QColor textColour)
+{
+    palette.setColor(background, Qt::black);
+    palette.setColor(text, textColour);
+    return palette;
+}
+
+} // namespace
 
 Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picker, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_host(host)
     , m_settings(settings)
     , m_picker(picker)
     , m_store(new PlaylistStore(this))
 {
-    Label2 = new QLabel(QStringLiteral("Label2"), this);
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Playlist"));
+    setFixedSize(twips(0, 0, 4935, 960).size());
+    setAutoFillBackground(true);
+    setPalette(coloured(palette(), QPalette::Window, QPalette::WindowText, Qt::white));
+    File1.setPattern(QStringLiteral("*.mp3"));
+    createControls();
+    connectSignals();
 }
 
 Form4::~Form4() = default;
 
+void Form4::createControls()
+{
+    PlNames = new QListView(this);
+    PlNames->setObjectName(QStringLiteral("PlNames"));
+    PlNames->setGeometry(twips(0, 0, 4935, 735));
+    PlNames->setModel(m_store);
+    PlNames->setUniformItemSizes(true);
+    PlNames->setSelectionMode(QAbstractItemView::SingleSelection);
+    PlNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PlNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PlNames->setPalette(
+        coloured(PlNames->palette(), QPalette::Base, QPalette::Text, QColor(0x00, 0xC0, 0x00)));
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSizeF(6.75);
+    PlNames->setFont(small);
+    PlNames->setAcceptDrops(true);
+    PlNames->viewport()->setAcceptDrops(true);
+    PlNames->viewport()->installEventFilter(this);
+
+    // The bottom row of picture buttons, each 375 x 255 twips.
+    const auto button
+        = [this](Picture picture, const char *name, const char *accessible, int left) {
+              QPushButton *made = MakePictureButton(
+                  picture, QString::fromLatin1(name), QString::fromLatin1(accessible), this);
+              made->setGeometry(twips(left, 720, 375, 255));
+              return made;
+          };
+    Check1 = button(Picture::Shuffle, "Check1", "Shuffle", 0);
+    Check1->setCheckable(true);
+
+    Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAlignment(Qt::AlignCenter);
+    Label1->setAutoFillBackground(true);
+    Label1->setPalette(coloured(
+        Label1->palette(), QPalette::Window, QPalette::WindowText, QColor(0x00, 0xC0, 0xC0)));
+    Label1->setGeometry(twips(360, 720, 3135, 255));
+
+    Command2 = button(Picture::Clear, "Command2", "Clear", 3480);
+    Command1 = button(Picture::AddFolder, "Command1", "Add folder", 3840);
+    Command3 = button(Picture::Remove, "Command3", "Remove", 4200);
+    Command4 = button(Picture::AddFile, "Command4", "Add file", 4560);
+
+    // Holds the current index for the remove command; lies below the client area.
+    Label2 = new QLabel(QStringLiteral("Label2"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(twips(1320, 1440, 1455, 255));
+    Label2->hide();
+}
+
+void Form4::connectSignals()
+{
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form4::Command2Click);
+    connect(Command3, &QPushButton::clicked, this, &Form4::Command3Click);
+    connect(Command4, &QPushButton::clicked, this, &Form4::Command4Click);
+    connect(PlNames, &QListView::doubleClicked, this, &Form4::PlNamesDblClick);
+    // A click by the user toggles between up (0) and down (1).
+    connect(
+        Check1, &QPushButton::clicked, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
+}
+
 void Form4::Load()
 {
+    if (m_loaded)
+        return;
     m_loaded = true;
+    m_leftTwips = storedEdge(m_settings, QStringLiteral("left4"));
+    m_topTwips = storedEdge(m_settings, QStringLiteral("top4"));
+    m_placedAt = QPoint(pixelsOf(m_leftTwips), pixelsOf(m_topTwips));
+    move(m_placedAt);
 }
 
 void Form4::Unload()
 {
+    if (!m_loaded)
+        return;
+    const bool moved = pos() != m_placedAt;
+    const float left = moved ? static_cast<float>(x() * kTwipsPerPixel) : m_leftTwips;
+    const float top = moved ? static_cast<float>(y() * kTwipsPerPixel) : m_topTwips;
+    m_settings.SaveSetting(QStringLiteral("left4"), modCommon::NumberText(left));
+    m_settings.SaveSetting(QStringLiteral("top4"), modCommon::NumberText(top));
+    m_settings.SaveSetting(
+        QStringLiteral("shuffle"), modCommon::NumberText(std::int64_t { m_shuffle }));
     m_loaded = false;
+    hide();
+    m_host.focusMainWindow();
 }
 
 PlaylistStore &Form4::store()
@@ -35,10 +171,19 @@ PlaylistStore &Form4::store()
 
 int Form4::selectedIndex() const
 {
-    return -1;
+    const QModelIndexList rows = PlNames->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-void Form4::setSelectedIndex(int) { }
+void Form4::setSelectedIndex(int index)
+{
+    QItemSelectionModel *selection = PlNames->selectionModel();
+    if (index < 0 || index >= m_store->count()) {
+        selection->clear();
+        return;
+    }
+    selection->setCurrentIndex(m_store->index(index), QItemSelectionModel::ClearAndSelect);
+}
 
 std::int16_t Form4::shuffleValue() const
 {
@@ -47,8 +192,10 @@ std::int16_t Form4::shuffleValue() const
 
 void Form4::setShuffleValue(std::int16_t value)
 {
+    // Reaching the switch loads the window first, which places it.
     Load();
     m_shuffle = value;
+    Check1->setChecked(value != 0);
 }
 
 QString Form4::label2Caption() const
@@ -61,9 +208,86 @@ void Form4::setLabel2Caption(const QString &text)
     Label2->setText(text);
 }
 
-void Form4::Command1Click() { }
-void Form4::Command2Click() { }
-void Form4::Command3Click() { }
-void Form4::Command4Click() { }
-void Form4::PlNamesDblClick() { }
-void Form4::dropPaths(const QStringList &) { }
+void Form4::Command1Click()
+{
+    const QString folder = BrowseFolder(m_picker, this, QStringLiteral("Select Directory"));
+    // Cancelling keeps the playlist and whatever plays.
+    if (folder.isEmpty())
+        return;
+    m_store->clear();
+    File1.setPath(folder);
+    const QString prefix = File1.path() + modCommon::kSeparator;
+    QStringList entries;
+    entries.reserve(File1.count());
+    for (const QString &name : File1.names())
+        entries.append(prefix + name);
+    m_store->appendMany(entries);
+    m_host.resettrack();
+    m_host.SplitTrack();
+    m_host.PlayIt();
+}
+
+void Form4::Command2Click()
+{
+    m_store->clear();
+}
+
+void Form4::Command3Click()
+{
+    const int selected = selectedIndex();
+    if (m_store->count() == 0 || selected < 0 || selected >= m_store->count())
+        return;
+    m_host.gettrack();
+    const int current = modCommon::ToInt16(modCommon::LeadingNumber(label2Caption()));
+    // The entries behind the removed one move up, the current one among them.
+    if (selected < current)
+        m_host.trmoins();
+    m_store->removeAt(selected);
+    PlNames->selectionModel()->clear();
+}
+
+void Form4::Command4Click()
+{
+    m_host.setAppendFlag(1);
+    m_host.getonefile2();
+}
+
+void Form4::PlNamesDblClick()
+{
+    m_host.gotrack(selectedIndex());
+}
+
+void Form4::dropPaths(const QStringList &paths)
+{
+    m_store->appendMany(paths);
+}
+
+bool Form4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != PlNames->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (DroppedLocalPaths(drag->mimeData()).isEmpty())
+            drag->ignore();
+        else
+            drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const QStringList paths = DroppedLocalPaths(drop->mimeData());
+        if (paths.isEmpty()) {
+            drop->ignore();
+        } else {
+            dropPaths(paths);
+            drop->acceptProposedAction();
+        }
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}

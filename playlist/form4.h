@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "playlist/file_list.h"
+
+#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 
@@ -61,12 +64,26 @@ public:
     QPushButton *Command3 = nullptr;
     QPushButton *Command4 = nullptr;
     QLabel *Label2 = nullptr;
+    // The hidden file list that the add-folder command reads ("*.mp3").
+    FileList File1;
+
+protected:
+    // Drops on PlNames' viewport.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void createControls();
+    void connectSignals();
+
     IPlaylistHost &m_host;
     ISettingsStore &m_settings;
     IFolderPicker &m_picker;
     PlaylistStore *m_store = nullptr;
     std::int16_t m_shuffle = 0;
     bool m_loaded = false;
+    // The place read at load, in twips, and the pixel position it gave: written back
+    // unchanged while the window has not moved, so no rounding creeps into the store.
+    float m_leftTwips = 0;
+    float m_topTwips = 0;
+    QPoint m_placedAt;
 };

@@ -1,14 +1,49 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackinfo/mp3_info.h"
 
-TagInfo modCommon::CurrentTag;
+#include "common/path_routines.h"
+#include "trackinfo/header_captions.h"
+#include "trackinfo/tag_window.h"
 
-QString modCommon::HeaderField(std::uint8_t, std::int16_t, std::int16_t, std::int16_t, const QString &)
+#include <QFile>
+
+namespace {
+
+// The byte at a 0-based position, or nothing when it cannot be read.
+std::optional<std::uint8_t> byteAt(QFile &file, qint64 position)
 {
-    return {};
+    char byte = 0;
+    if (!file.seek(position) || !file.getChar(&byte))
+        return std::nullopt;
+    return static_cast<std::uint8_t>(byte);
 }
 
-std::optional<Mp3Info> ReadMp3Info(const QString &)
+} // namespace
+
+std::optional<Mp3Info> ReadMp3Info(const QString &path)
 {
-    return std::nullopt;
+    if (!modCommon::FileExists(path))
+        return std::nullopt;
+    // Closed by its destructor on every way out.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 length = file.size();
+    if (length < trackinfo::kTagWindowSize)
+        return std::nullopt;
+
+    const std::optional<std::uint8_t> third = byteAt(file, 2);
+    const std::optional<std::uint8_t> fourth = byteAt(file, 3);
+    if (!third || !fourth || !file.seek(length - trackinfo::kTagWindowSize))
+        return std::nullopt;
+    const QByteArray window = file.read(trackinfo::kTagWindowSize);
+    if (window.size() != trackinfo::kTagWindowSize)
+        return std::nullopt;
+
+    Mp3Info info;
+    info.bitrate = trackinfo::BitrateCaption(*third);
+    info.samplingRate = trackinfo::SamplingRateCaption(*third);
+    info.channelMode = trackinfo::ChannelModeCaption(*fourth);
+    info.tag = trackinfo::TagFromWindow(window);
+    return info;
 }

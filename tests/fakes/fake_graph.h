@@ -14,9 +14,9 @@ class FakeGraph final : public IMediaGraph
 {
 public:
     explicit FakeGraph(QStringList *log, const QSet<QString> *failing, double duration)
-        : m_log(log)
+        : duration(duration)
+        , m_log(log)
         , m_failing(failing)
-        , duration(duration)
     {
     }
     ~FakeGraph() override { record(QStringLiteral("release")); }

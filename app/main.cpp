@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Builds the player's parts and wires them together.
+#include "app/command_line.h"
+#include "app/shutdown_signals.h"
+#include "platform/gst_filgraph.h"
+#include "platform/message_box.h"
+#include "platform/qsettings_store.h"
+#include "platform/qt_folder_picker.h"
+#include "platform/random_source.h"
+#include "player/form1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+bool printInformation(const QStringList &arguments)
+{
+    if (arguments.size() < 2)
+        return false;
+    const QString &first = arguments.at(1);
+    if (first == QStringLiteral("--version")) {
+        std::puts("Zelo Mpeg Layer-3 Player\nVersion 0.7");
+        return true;
+    }
+    if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
+        std::puts("Usage: zelo [FILE]\n"
+                  "Plays FILE (an MP3 file) and shows the Zelo player.\n\n"
+                  "  --help     show this help and exit\n"
+                  "  --version  show the version and exit");
+        return true;
+    }
+    return false;
+}
+
+QStringList rawArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList arguments = rawArguments(argc, argv);
+    if (printInformation(arguments))
+        return 0;
+    // The player restores window positions, which only X11 (or XWayland) allows.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zelo"));
+    QApplication::setOrganizationName(QStringLiteral("Zelo"));
+    QApplication::setApplicationVersion(QStringLiteral("0.7"));
+    QApplication::setDesktopFileName(QStringLiteral("zelo"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QSettingsStore settings;
+    FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
+    FixedSeedRandom random;
+    QtMessageBox messages;
+    QtFolderPicker folders;
+    Form1Services services { settings, graphs, random, messages, folders, nullptr };
+
+    Form1 form1(services);
+    QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
+    ShutdownSignals stopSignals;
+    QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
+    form1.Load(CommandLineText(arguments, QDir::currentPath()));
+    return QApplication::exec();
+}

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/form2.h"
+
+#include "platform/picture_button.h"
+
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+QRect FromTwips(int left, int top, int width, int height)
+{
+    return { left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+        height / kTwipsPerPixel };
+}
+
+QFont LabelFont()
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QLabel *MakeLabel(const QString &name, const QString &text, Qt::Alignment alignment,
+    const QRect &place, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setAlignment(alignment | Qt::AlignVCenter);
+    label->setGeometry(place);
+    return label;
+}
+
+} // namespace
+
+Form2::Form2(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("About Zelo"));
+    setFont(LabelFont());
+    setFixedSize(2910 / kTwipsPerPixel, 1890 / kTwipsPerPixel);
+    buildControls();
+}
+
+void Form2::buildControls()
+{
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(FromTwips(240, 240, 945, 480));
+    Image1->setScaledContents(true);
+    Image1->setPixmap(LogoPixmap(Image1->size()));
+    Image1->setAccessibleName(QStringLiteral("Zelo"));
+
+    Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
+        Qt::AlignRight, FromTwips(1320, 240, 1455, 255), this);
+    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Version 0.7"), Qt::AlignRight,
+        FromTwips(1440, 480, 1335, 255), this);
+    Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
+        Qt::AlignHCenter, FromTwips(0, 960, 2895, 255), this);
+    Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("zelo.example.org"),
+        Qt::AlignHCenter, FromTwips(0, 1200, 2895, 255), this);
+
+    Check1 = new QCheckBox(QStringLiteral("Use Alternate Volume Control"), this);
+    Check1->setObjectName(QStringLiteral("Check1"));
+    Check1->setGeometry(FromTwips(240, 1560, 2415, 255));
+    // A greyed box (set from the settings) turns into a plain two-state box once clicked.
+    connect(Check1, &QCheckBox::stateChanged, this, [this](int state) {
+        if (state != Qt::PartiallyChecked)
+            Check1->setTristate(false);
+    });
+}
+
+int Form2::checkValue() const
+{
+    switch (Check1->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void Form2::setCheckValue(int value)
+{
+    if (value == 2) {
+        Check1->setTristate(true);
+        Check1->setCheckState(Qt::PartiallyChecked);
+        return;
+    }
+    Check1->setCheckState(value == 1 ? Qt::Checked : Qt::Unchecked);
+}
+
+int Form2::device() const
+{
+    return checkValue() == 0 ? 0 : 1;
+}
+
+void Form2::showAbout()
+{
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect place = geometry();
+            place.moveCenter(screen->availableGeometry().center());
+            move(place.topLeft());
+        }
+    }
+    show();
+}

@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "desktop/frm_icon.h"
+
+#include "desktop/player_commands.h"
+#include "platform/picture_button.h"
+#include "platform/remote_tray.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <array>
+
+namespace {
+
+struct MenuItem
+{
+    std::int16_t index;
+    const char *caption;
+    std::int16_t code;
+};
+
+constexpr std::array<MenuItem, 6> kMenu { {
+    { 2, "&Play", 12 },
+    { 3, "&Stop", 10 },
+    { 4, "P&ause", 11 },
+    { 7, "&Prev", 7 },
+    { 8, "&Next", 8 },
+    { 12, "&Close", 1 },
+} };
+
+} // namespace
+
+frmIcon::frmIcon(IPlayerCommands &commands, QObject *parent)
+    : QObject(parent)
+    , m_commands(commands)
+{
+    setObjectName(QStringLiteral("frmIcon"));
+    buildMenu();
+}
+
+frmIcon::~frmIcon()
+{
+    Unload();
+    delete mnuPopup;
+}
+
+void frmIcon::buildMenu()
+{
+    mnuPopup = new QMenu(QStringLiteral("Popup Menu"));
+    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
+    for (const MenuItem &item : kMenu) {
+        QAction *action = mnuPopup->addAction(QString::fromLatin1(item.caption));
+        action->setObjectName(QStringLiteral("mnu%1").arg(item.index));
+        const std::int16_t index = item.index;
+        connect(action, &QAction::triggered, this, [this, index] { mnuClick(index); });
+        mnu.insert(item.index, action);
+    }
+}
+
+void frmIcon::Load()
+{
+    if (icon != nullptr || !QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_statusNotifier = StatusNotifierHostPresent();
+    icon = new QSystemTrayIcon(ApplicationIcon(), this);
+    icon->setToolTip(QStringLiteral("Zelo"));
+    // A StatusNotifierItem host shows the exported menu itself; elsewhere the right
+    // button comes in as 516 and the menu pops up from MouseMove.
+    if (m_statusNotifier)
+        icon->setContextMenu(mnuPopup);
+    connect(icon, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (const int m = MessageFor(reason, m_statusNotifier); m != 0)
+                MouseMove(m);
+        });
+    icon->show();
+}
+
+void frmIcon::Unload()
+{
+    if (icon == nullptr)
+        return;
+    // The icon may be in the middle of delivering the menu choice that brought us here.
+    icon->hide();
+    icon->deleteLater();
+    icon = nullptr;
+}
+
+bool frmIcon::hasIcon() const
+{
+    return icon != nullptr && icon->isVisible();
+}
+
+int frmIcon::MessageFor(QSystemTrayIcon::ActivationReason reason, bool statusNotifier)
+{
+    switch (reason) {
+    case QSystemTrayIcon::DoubleClick:
+        return kDoubleClick;
+    case QSystemTrayIcon::Trigger:
+        return statusNotifier ? kDoubleClick : 0;
+    case QSystemTrayIcon::Context:
+        return statusNotifier ? 0 : kRightButtonDown;
+    case QSystemTrayIcon::MiddleClick:
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return 0;
+}
+
+void frmIcon::MouseMove(int m)
+{
+    if (m == kDoubleClick)
+        m_commands.showMainWindow();
+    else if (m == kRightButtonDown)
+        mnuPopup->popup(QCursor::pos());
+}
+
+std::int16_t frmIcon::CommandCode(std::int16_t Index)
+{
+    for (const MenuItem &item : kMenu) {
+        if (item.index == Index)
+            return item.code;
+    }
+    return 0;
+}
+
+void frmIcon::mnuClick(std::int16_t Index)
+{
+    m_commands.doit(CommandCode(Index));
+}

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstdint>
+
+class Form2;
+class IWaveOut;
+
+namespace modCommon {
+
+// The 16-bit channel level of a volume level from 0 to 1: level x 65535, rounded to the
+// nearest whole number, a tie going to the even one (0.5 gives 32768).
+[[nodiscard]] std::uint16_t VolumeWord(float level);
+
+// Sets both channels of the output device that the About window's check box chooses to
+// the level (0 to 1). Reports nothing.
+void SetWaveVolume(float level, const Form2 &about, IWaveOut &waveOut);
+
+} // namespace modCommon

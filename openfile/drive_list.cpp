@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "openfile/drive_list.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace openfile {
+namespace {
+
+    // Kernel and desktop file systems that hold no user files.
+    const QSet<QByteArray> &PseudoTypes()
+    {
+        static const QSet<QByteArray> types {
+            "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs",
+            "devpts", "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nsfs", "proc",
+            "pstore", "ramfs", "rpc_pipefs", "securityfs", "selinuxfs", "squashfs", "sysfs",
+            "tmpfs", "tracefs", "nfsd", "overlay", "fuse.gvfsd-fuse", "fuse.portal",
+            "fuse.snapfuse", "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.appimagefuse" };
+        return types;
+    }
+
+    // Network file systems: their mount points are never touched while listing.
+    bool IsNetworkType(const QByteArray &type)
+    {
+        static const QSet<QByteArray> types { "nfs", "nfs4", "cifs", "smb3", "smbfs",
+            "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ceph", "glusterfs" };
+        return types.contains(type);
+    }
+
+    bool IsSystemMountPoint(const QString &path)
+    {
+        static const QStringList prefixes { QStringLiteral("/proc"), QStringLiteral("/sys"),
+            QStringLiteral("/dev"), QStringLiteral("/boot"), QStringLiteral("/snap"),
+            QStringLiteral("/var/lib"), QStringLiteral("/etc") };
+        for (const QString &prefix : prefixes) {
+            if (IsWithin(path, prefix))
+                return true;
+        }
+        // Removable media are mounted below /run/media; the rest of /run is runtime state.
+        return IsWithin(path, QStringLiteral("/run"))
+            && !IsWithin(path, QStringLiteral("/run/media"));
+    }
+
+    // Mount tables write blank, tab, line feed and backslash as a backslash and three
+    // octal digits.
+    QString DecodeMountField(const QByteArray &field)
+    {
+        QByteArray bytes;
+        bytes.reserve(field.size());
+        for (qsizetype i = 0; i < field.size(); ++i) {
+            const char c = field.at(i);
+            if (c == '\\' && i + 3 < field.size()) {
+                const QByteArray digits = field.mid(i + 1, 3);
+                bool ok = false;
+                const int code = digits.toInt(&ok, 8);
+                if (ok && digits.size() == 3) {
+                    bytes.append(static_cast<char>(code));
+                    i += 3;
+                    continue;
+                }
+            }
+            bytes.append(c);
+        }
+        return QFile::decodeName(bytes);
+    }
+
+    bool RealIsFolder(const QString &path) { return QFileInfo(path).isDir(); }
+
+    QHash<QString, QString> &CurrentFolders()
+    {
+        static QHash<QString, QString> folders;
+        return folders;
+    }
+
+} // namespace
+
+QStringList VolumesFromMounts(const QByteArray &mountsText, bool (*isFolder)(const QString &))
+{
+    QStringList volumes { QStringLiteral("/") };
+    for (const QByteArray &line : mountsText.split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3)
+            continue;
+        const QString path = DecodeMountField(fields.at(1));
+        const QByteArray &type = fields.at(2);
+        if (!path.startsWith(u'/') || path == u'/' || volumes.contains(path))
+            continue;
+        if (PseudoTypes().contains(type) || IsSystemMountPoint(path))
+            continue;
+        if (!IsNetworkType(type) && !isFolder(path))
+            continue;
+        volumes.append(path);
+    }
+    std::sort(volumes.begin() + 1, volumes.end());
+    return volumes;
+}
+
+QStringList MountedVolumes()
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return { QStringLiteral("/") };
+    // The table's size is unknown ahead (it reads as 0 bytes), so read to its end.
+    return VolumesFromMounts(mounts.readAll(), RealIsFolder);
+}
+
+bool IsWithin(const QString &path, const QString &folder)
+{
+    if (folder == u'/')
+        return path.startsWith(u'/');
+    return path == folder || path.startsWith(folder + u'/');
+}
+
+QString VolumeOf(const QStringList &volumes, const QString &path)
+{
+    QString best = QStringLiteral("/");
+    for (const QString &volume : volumes) {
+        if (volume.size() > best.size() && IsWithin(path, volume))
+            best = volume;
+    }
+    return best;
+}
+
+QString CurrentFolderOf(const QString &volume)
+{
+    return CurrentFolders().value(volume, volume);
+}
+
+void SetCurrentFolderOf(const QString &volume, const QString &folder)
+{
+    CurrentFolders().insert(volume, folder);
+}
+
+} // namespace openfile

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace openfile {
+
+// The volumes a user would open, from the text of a mounts table (the format of
+// /proc/self/mounts): "/" first, then each real file system by mount path. Pseudo file
+// systems, snap images, system mount points and duplicate mount points are left out.
+// isFolder tells whether a local mount point is a folder (bind mounts of single files are
+// dropped); it is never asked about network file systems, which may not answer.
+[[nodiscard]] QStringList VolumesFromMounts(const QByteArray &mountsText,
+    bool (*isFolder)(const QString &path));
+
+// The volumes of this machine now; "/" alone when the mounts table cannot be read.
+[[nodiscard]] QStringList MountedVolumes();
+
+// The volume of the list whose mount path holds path (the longest one that does); "/"
+// when none does.
+[[nodiscard]] QString VolumeOf(const QStringList &volumes, const QString &path);
+
+// True when path lies in folder or is folder itself ("/" holds every absolute path).
+[[nodiscard]] bool IsWithin(const QString &path, const QString &folder);
+
+// Each volume's current folder within this run of the program, kept across openings of
+// the open-file window: the last folder shown on it, at first its root.
+[[nodiscard]] QString CurrentFolderOf(const QString &volume);
+// Records folder as the current folder of volume.
+void SetCurrentFolderOf(const QString &volume, const QString &folder);
+
+} // namespace openfile

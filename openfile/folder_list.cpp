@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "openfile/folder_list.h"
+
+#include "common/path_routines.h"
+#include "openfile/file_list_model.h"
+
+#include <QHeaderView>
+#include <QStyle>
+
+namespace openfile {
+namespace {
+
+    constexpr int kPathRole = Qt::UserRole;
+
+    QString JoinPath(const QString &folder, const QString &name)
+    {
+        return modCommon::AddBackslash(folder) + name;
+    }
+
+} // namespace
+
+FolderList::FolderList(QWidget *parent)
+    : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setIndentation(12);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        const QString target = item->data(0, kPathRole).toString();
+        if (target != m_path)
+            emit folderActivated(target);
+    });
+}
+
+QTreeWidgetItem *FolderList::addFolder(QTreeWidgetItem *parent, const QString &text,
+    const QString &path, bool open)
+{
+    auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    item->setData(0, kPathRole, path);
+    item->setToolTip(0, path);
+    item->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
+    return item;
+}
+
+void FolderList::showFolder(const QString &root, const QString &path)
+{
+    m_root = root;
+    m_path = path;
+    clear();
+
+    QTreeWidgetItem *current = addFolder(nullptr, root, root, true);
+    const QString below = path.mid(root.size());
+    QString walked = root;
+    for (const QString &part : below.split(modCommon::kSeparator, Qt::SkipEmptyParts)) {
+        walked = JoinPath(walked, part);
+        current = addFolder(current, part, walked, true);
+    }
+    for (const QString &name : Subfolders(path))
+        addFolder(current, name, JoinPath(path, name), false);
+
+    expandAll();
+    setCurrentItem(current);
+    scrollToItem(current);
+}
+
+} // namespace openfile

@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/mpris_service.h"
+
+#include "platform/mpris_adaptors.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.zelo");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+
+} // namespace
+
+MprisRootAdaptor::MprisRootAdaptor(QObject *object, MprisService &service)
+    : QDBusAbstractAdaptor(object)
+    , m_service(service)
+{
+}
+
+QString MprisRootAdaptor::Identity() const
+{
+    return QStringLiteral("Zelo");
+}
+
+QString MprisRootAdaptor::DesktopEntry() const
+{
+    return QStringLiteral("zelo");
+}
+
+QStringList MprisRootAdaptor::SupportedUriSchemes() const
+{
+    return { QStringLiteral("file") };
+}
+
+QStringList MprisRootAdaptor::SupportedMimeTypes() const
+{
+    return { QStringLiteral("audio/mpeg"), QStringLiteral("audio/x-ms-wma") };
+}
+
+void MprisRootAdaptor::Raise()
+{
+    m_service.target().raise();
+}
+
+void MprisRootAdaptor::Quit()
+{
+    m_service.target().quit();
+}
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(QObject *object, MprisService &service)
+    : QDBusAbstractAdaptor(object)
+    , m_service(service)
+{
+}
+
+QString MprisPlayerAdaptor::PlaybackStatus() const
+{
+    return m_service.target().playbackStatus();
+}
+
+QVariantMap MprisPlayerAdaptor::Metadata() const
+{
+    return m_service.metadata();
+}
+
+double MprisPlayerAdaptor::Volume() const
+{
+    return m_service.target().volume();
+}
+
+void MprisPlayerAdaptor::setVolume(double volume)
+{
+    m_service.target().setVolume(volume);
+    m_service.changed();
+}
+
+qlonglong MprisPlayerAdaptor::Position() const
+{
+    return m_service.target().positionUs();
+}
+
+void MprisPlayerAdaptor::Next()
+{
+    m_service.target().next();
+}
+
+void MprisPlayerAdaptor::Previous()
+{
+    m_service.target().previous();
+}
+
+void MprisPlayerAdaptor::Pause()
+{
+    m_service.target().pause();
+}
+
+void MprisPlayerAdaptor::PlayPause()
+{
+    m_service.target().playPause();
+}
+
+void MprisPlayerAdaptor::Stop()
+{
+    m_service.target().stop();
+}
+
+void MprisPlayerAdaptor::Play()
+{
+    m_service.target().play();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong) { }
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &, qlonglong) { }
+
+void MprisPlayerAdaptor::OpenUri(const QString &) { }
+
+MprisService::MprisService(IRemoteTarget &target, QObject *parent)
+    : QObject(parent)
+    , m_target(target)
+{
+}
+
+MprisService::~MprisService()
+{
+    stop();
+}
+
+bool MprisService::start()
+{
+    if (running())
+        return true;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    m_object = new QObject(this);
+    new MprisRootAdaptor(m_object, *this);
+    new MprisPlayerAdaptor(m_object, *this);
+    if (!bus.registerObject(kObjectPath, m_object)) {
+        delete m_object;
+        m_object = nullptr;
+        return false;
+    }
+    // A second player running beside the first takes a name of its own, as MPRIS asks.
+    QString name = kServiceName;
+    if (!bus.registerService(name)) {
+        name = kServiceName + QStringLiteral(".instance")
+            + QString::number(QCoreApplication::applicationPid());
+        if (!bus.registerService(name)) {
+            bus.unregisterObject(kObjectPath);
+            delete m_object;
+            m_object = nullptr;
+            return false;
+        }
+    }
+    m_serviceName = name;
+    m_lastStatus = m_target.playbackStatus();
+    m_lastTrack = m_target.track();
+    m_lastVolume = m_target.volume();
+    return true;
+}
+
+void MprisService::stop()
+{
+    if (!running())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.unregisterService(m_serviceName);
+    bus.unregisterObject(kObjectPath);
+    // Stopping may come from one of the object's own method calls.
+    m_object->deleteLater();
+    m_object = nullptr;
+    m_serviceName.clear();
+}
+
+QVariantMap MprisService::metadata() const
+{
+    const RemoteTrack track = m_target.track();
+    QVariantMap map;
+    map.insert(QStringLiteral("mpris:trackid"),
+        QVariant::fromValue(QDBusObjectPath(track.trackId.isEmpty() ? kNoTrack : track.trackId)));
+    if (track.url.isEmpty())
+        return map;
+    map.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qlonglong(track.lengthUs)));
+    map.insert(QStringLiteral("xesam:url"), track.url);
+    if (!track.title.isEmpty())
+        map.insert(QStringLiteral("xesam:title"), track.title);
+    if (!track.artists.isEmpty())
+        map.insert(QStringLiteral("xesam:artist"), track.artists);
+    if (!track.album.isEmpty())
+        map.insert(QStringLiteral("xesam:album"), track.album);
+    return map;
+}
+
+void MprisService::changed()
+{
+    if (!running())
+        return;
+    QVariantMap properties;
+    const QString status = m_target.playbackStatus();
+    if (status != m_lastStatus) {
+        m_lastStatus = status;
+        properties.insert(QStringLiteral("PlaybackStatus"), status);
+    }
+    const RemoteTrack track = m_target.track();
+    if (!(track == m_lastTrack)) {
+        m_lastTrack = track;
+        properties.insert(QStringLiteral("Metadata"), metadata());
+    }
+    const double volume = m_target.volume();
+    if (volume != m_lastVolume) {
+        m_lastVolume = volume;
+        properties.insert(QStringLiteral("Volume"), volume);
+    }
+    if (!properties.isEmpty())
+        announce(kPlayerInterface, properties);
+}
+
+void MprisService::announce(const QString &interfaceName, const QVariantMap &properties)
+{
+    QDBusMessage signal = QDBusMessage::createSignal(kObjectPath,
+        QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+    signal << interfaceName << properties << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/pulse_wave_out.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A refused connection is tried again only after this pause, so a dead server does not
+// cost a connection attempt for every step of the volume bar.
+constexpr auto kRetryPause = std::chrono::milliseconds(250);
+// How long the destructor lets an update under way reach the server.
+constexpr auto kFlushBound = std::chrono::milliseconds(300);
+
+struct SinkEntry
+{
+    std::uint32_t index = 0;
+    std::string name;
+    pa_channel_map map {};
+};
+
+pa_volume_t FromWord(std::uint16_t word)
+{
+    return pa_sw_volume_from_linear(static_cast<double>(word) / 65535.0);
+}
+
+bool IsLeft(pa_channel_position_t position)
+{
+    switch (position) {
+    case PA_CHANNEL_POSITION_FRONT_LEFT:
+    case PA_CHANNEL_POSITION_REAR_LEFT:
+    case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
+    case PA_CHANNEL_POSITION_SIDE_LEFT:
+    case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
+    case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsRight(pa_channel_position_t position)
+{
+    switch (position) {
+    case PA_CHANNEL_POSITION_FRONT_RIGHT:
+    case PA_CHANNEL_POSITION_REAR_RIGHT:
+    case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
+    case PA_CHANNEL_POSITION_SIDE_RIGHT:
+    case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
+    case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+pa_cvolume VolumeFor(const pa_channel_map &map, std::uint32_t volume)
+{
+    const auto left = static_cast<std::uint16_t>(volume & 0xFFFFU);
+    const auto right = static_cast<std::uint16_t>(volume >> 16U);
+    pa_cvolume result {};
+    if (left == right) {
+        pa_cvolume_set(&result, map.channels, FromWord(left));
+        return result;
+    }
+    result.channels = map.channels;
+    const double middle = (static_cast<double>(left) + static_cast<double>(right)) / 2.0;
+    for (unsigned i = 0; i < map.channels; ++i) {
+        const pa_channel_position_t position = map.map[i];
+        if (IsLeft(position))
+            result.values[i] = FromWord(left);
+        else if (IsRight(position))
+            result.values[i] = FromWord(right);
+        else
+            result.values[i] = pa_sw_volume_from_linear(middle / 65535.0);
+    }
+    return result;
+}
+
+} // namespace
+
+// Everything below the public calls runs on the main loop's thread, except the few lines
+// of waveOutSetVolume that hold the main loop's lock.
+struct PulseWaveOut::Impl
+{
+    struct Pending
+    {
+        bool dirty = false;
+        std::uint32_t volume = 0;
+    };
+
+    Impl(QByteArray serverAddress, std::atomic<bool> &busyFlag)
+        : server(std::move(serverAddress))
+        , busy(busyFlag)
+    {
+    }
+
+    QByteArray server;
+    std::atomic<bool> &busy;
+    pa_threaded_mainloop *loop = nullptr;
+    bool loopFailed = false;
+    pa_context *context = nullptr;
+    std::chrono::steady_clock::time_point lastRefusal {};
+    bool refusedBefore = false;
+    std::array<Pending, 2> pending {};
+    bool roundRunning = false;
+    int outstanding = 0;
+    std::string defaultSink;
+    std::vector<SinkEntry> sinks;
+
+    bool ensureLoop()
+    {
+        if (loop != nullptr)
+            return true;
+        if (loopFailed)
+            return false;
+        loop = pa_threaded_mainloop_new();
+        if (loop == nullptr || pa_threaded_mainloop_start(loop) < 0) {
+            if (loop != nullptr)
+                pa_threaded_mainloop_free(loop);
+            loop = nullptr;
+            loopFailed = true;
+            return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool anyDirty() const
+    {
+        return std::any_of(pending.begin(), pending.end(), [](const Pending &p) { return p.dirty; });
+    }
+
+    void dropPending()
+    {
+        pending = {};
+        roundRunning = false;
+        outstanding = 0;
+        busy.store(false);
+    }
+
+    void releaseContext()
+    {
+        if (context == nullptr)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    // Called with the lock held.
+    void connect()
+    {
+        releaseContext();
+        const auto now = std::chrono::steady_clock::now();
+        if (refusedBefore && now - lastRefusal < kRetryPause) {
+            dropPending();
+            return;
+        }
+        pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop);
+        context = pa_context_new(api, "Zelo");
+        if (context == nullptr) {
+            refuse();
+            return;
+        }
+        pa_context_set_state_callback(context, &Impl::onState, this);
+        const char *address = server.isEmpty() ? nullptr : server.constData();
+        if (pa_context_connect(context, address, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            releaseContext();
+            refuse();
+        }
+    }
+
+    void refuse()
+    {
+        refusedBefore = true;
+        lastRefusal = std::chrono::steady_clock::now();
+        dropPending();
+    }
+
+    // Called with the lock held, from the caller's thread.
+    void request(int device, std::uint32_t volume)
+    {
+        pending[static_cast<std::size_t>(device)] = { true, volume };
+        busy.store(true);
+        const pa_context_state_t state
+            = context != nullptr ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
+        if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED) {
+            connect();
+            return;
+        }
+        if (state == PA_CONTEXT_READY && !roundRunning)
+            startRound();
+        // Still connecting: onState starts the round once the connection is ready.
+    }
+
+    static void onState(pa_context *context, void *data)
+    {
+        auto *self = static_cast<Impl *>(data);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            self->refusedBefore = false;
+            if (self->anyDirty() && !self->roundRunning)
+                self->startRound();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            self->refusedBefore = true;
+            self->lastRefusal = std::chrono::steady_clock::now();
+            self->dropPending();
+            break;
+        default:
+            break;
+        }
+    }
+
+    // One round: learn the default sink, list the sinks, set every noted volume.
+    void startRound()
+    {
+        roundRunning = true;
+        pa_operation *op = pa_context_get_server_info(context, &Impl::onServerInfo, this);
+        if (op == nullptr) {
+            endRound(false);
+            return;
+        }
+        pa_operation_unref(op);
+    }
+
+    static void onServerInfo(pa_context *context, const pa_server_info *info, void *data)
+    {
+        auto *self = static_cast<Impl *>(data);
+        if (info == nullptr) {
+            self->endRound(false);
+            return;
+        }
+        self->defaultSink = info->default_sink_name != nullptr ? info->default_sink_name : "";
+        self->sinks.clear();
+        pa_operation *op = pa_context_get_sink_info_list(context, &Impl::onSink, self);
+        if (op == nullptr) {
+            self->endRound(false);
+            return;
+        }
+        pa_operation_unref(op);
+    }
+
+    static void onSink(pa_context *, const pa_sink_info *info, int eol, void *data)
+    {
+        auto *self = static_cast<Impl *>(data);
+        if (eol < 0) {
+            self->endRound(false);
+            return;
+        }
+        if (eol > 0) {
+            self->applyVolumes();
+            return;
+        }
+        if (info != nullptr)
+            self->sinks.push_back({ info->index, info->name != nullptr ? info->name : "",
+                info->channel_map });
+    }
+
+    [[nodiscard]] const SinkEntry *sinkFor(std::size_t device) const
+    {
+        for (const SinkEntry &sink : sinks) {
+            const bool isDefault = sink.name == defaultSink;
+            if (device == 0 && isDefault)
+                return &sink;
+            if (device == 1 && !isDefault)
+                return &sink;
+        }
+        return nullptr;
+    }
+
+    void applyVolumes()
+    {
+        std::sort(sinks.begin(), sinks.end(),
+            [](const SinkEntry &a, const SinkEntry &b) { return a.index < b.index; });
+        outstanding = 0;
+        for (std::size_t device = 0; device < pending.size(); ++device) {
+            if (!pending[device].dirty)
+                continue;
+            pending[device].dirty = false;
+            const SinkEntry *sink = sinkFor(device);
+            if (sink == nullptr)
+                continue;
+            const pa_cvolume volume = VolumeFor(sink->map, pending[device].volume);
+            pa_operation *op = pa_context_set_sink_volume_by_index(
+                context, sink->index, &volume, &Impl::onVolumeSet, this);
+            if (op == nullptr)
+                continue;
+            pa_operation_unref(op);
+            ++outstanding;
+        }
+        if (outstanding == 0)
+            endRound(true);
+    }
+
+    static void onVolumeSet(pa_context *, int, void *data)
+    {
+        auto *self = static_cast<Impl *>(data);
+        if (--self->outstanding <= 0)
+            self->endRound(true);
+    }
+
+    void endRound(bool succeeded)
+    {
+        roundRunning = false;
+        outstanding = 0;
+        if (!succeeded) {
+            dropPending();
+            return;
+        }
+        // Volumes noted while this round ran go out in the next one.
+        if (anyDirty() && context != nullptr && pa_context_get_state(context) == PA_CONTEXT_READY)
+            startRound();
+        else
+            busy.store(false);
+    }
+};
+
+PulseWaveOut::PulseWaveOut(QByteArray server)
+    : m_impl(std::make_unique<Impl>(std::move(server), m_busy))
+{
+}
+
+PulseWaveOut::~PulseWaveOut()
+{
+    if (m_impl->loop == nullptr)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + kFlushBound;
+    while (m_busy.load() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    pa_threaded_mainloop_lock(m_impl->loop);
+    m_impl->releaseContext();
+    pa_threaded_mainloop_unlock(m_impl->loop);
+    pa_threaded_mainloop_stop(m_impl->loop);
+    pa_threaded_mainloop_free(m_impl->loop);
+}
+
+void PulseWaveOut::waveOutSetVolume(int device, std::uint32_t volume)
+{
+    if (device < 0 || device > 1 || !m_impl->ensureLoop())
+        return;
+    pa_threaded_mainloop_lock(m_impl->loop);
+    m_impl->request(device, volume);
+    pa_threaded_mainloop_unlock(m_impl->loop);
+}

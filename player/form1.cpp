@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's controls: their places, sizes, colours and wiring.
+#include "player/form1.h"
+
+#include "platform/picture_button.h"
+#include "playlist/form4.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+// A rectangle given in twips, in logical pixels.
+QRect twips(int left, int top, int width, int height)
+{
+    return { left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
+        height / kTwipsPerPixel };
+}
+
+QFont labelFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(rect);
+    label->setFont(labelFont());
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+// Black label with green text and a one-pixel border: the header and time labels.
+QLabel *makeHeaderLabel(QWidget *parent, const QString &name, const QRect &rect)
+{
+    auto *label = makeLabel(parent, name, rect, QString());
+    label->setStyleSheet(QStringLiteral(
+        "QLabel { background-color: #000000; color: #00c000; border: 1px solid #808080; }"));
+    label->setAccessibleName(name);
+    return label;
+}
+
+} // namespace
+
+Form1::Form1(const Form1Services &services, QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zelo"));
+    setWindowIcon(ApplicationIcon());
+    setFixedSize(2640 / kTwipsPerPixel, 960 / kTwipsPerPixel);
+    setAcceptDrops(true);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(9.75);
+    setFont(font);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+
+    buildControls();
+    connectControls();
+    m_form4 = new Form4(*this, m_services.settings, m_services.folders);
+}
+
+void Form1::buildControls()
+{
+    Label8 = makeLabel(this, QStringLiteral("Label8"), twips(0, 0, 2535, 255),
+        QStringLiteral("<insert file>"));
+    Label8->setStyleSheet(QStringLiteral("QLabel { background-color: #000000; color: #00ff00; }"));
+    Label8->setAccessibleName(QStringLiteral("Label8"));
+    Label5 = makeHeaderLabel(this, QStringLiteral("Label5"), twips(0, 240, 615, 255));
+    Label2 = makeHeaderLabel(this, QStringLiteral("Label2"), twips(600, 240, 615, 255));
+    Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), twips(1200, 240, 615, 255));
+    Label3 = makeHeaderLabel(this, QStringLiteral("Label3"), twips(1800, 240, 735, 255));
+    Label3->installEventFilter(this);
+
+    const auto button = [this](Picture picture, const char *name, const char *accessible,
+                            QRect rect) {
+        QPushButton *b = MakePictureButton(picture, QString::fromLatin1(name),
+            QString::fromLatin1(accessible), this);
+        b->setGeometry(rect);
+        return b;
+    };
+    Command5 = button(Picture::Eject, "Command5", "Open", twips(0, 480, 375, 255));
+    Command7 = button(Picture::Previous, "Command7", "Previous", twips(360, 480, 375, 255));
+    Command3 = button(Picture::Pause, "Command3", "Pause", twips(720, 480, 375, 255));
+    Command2 = button(Picture::Stop, "Command2", "Stop", twips(1080, 480, 375, 255));
+    Command1 = button(Picture::Play, "Command1", "Play", twips(1440, 480, 375, 255));
+    Command8 = button(Picture::Next, "Command8", "Next", twips(1800, 480, 375, 255));
+    Command9 = button(Picture::Playlist, "Command9", "Playlist", twips(2160, 480, 375, 255));
+    Command4 = button(Picture::About, "Command4", "About", twips(1800, 720, 375, 255));
+    Command6 = button(Picture::Minimize, "Command6", "Minimize", twips(2160, 720, 375, 255));
+    Command6->setToolTip(QStringLiteral("minimize"));
+
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    HScroll1->setGeometry(twips(0, 720, 1815, 255));
+    HScroll1->setRange(0, 100);
+    HScroll1->setAccessibleName(QStringLiteral("Seek"));
+
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    VScroll1->setGeometry(twips(2520, 0, 135, 975));
+    VScroll1->setRange(0, 100);
+    VScroll1->setPageStep(10);
+    VScroll1->setSingleStep(1);
+    // 100 at the top, 0 at the bottom.
+    VScroll1->setInvertedAppearance(true);
+    VScroll1->setInvertedControls(false);
+    VScroll1->setValue(100);
+    VScroll1->setAccessibleName(QStringLiteral("Volume"));
+
+    // Values that are kept in controls but never seen.
+    Label6 = makeLabel(this, QStringLiteral("Label6"), twips(2280, 1920, 1815, 255), QString());
+    Label7 = makeLabel(this, QStringLiteral("Label7"), twips(2280, 2400, 1935, 255), QString());
+    check1 = new QScrollBar(Qt::Vertical, this);
+    check1->setObjectName(QStringLiteral("check1"));
+    check1->setGeometry(twips(1440, 2040, 375, 1215));
+    check1->setRange(0, 2);
+    check1->setVisible(false);
+    Check2 = new QCheckBox(QStringLiteral("Check2"), this);
+    Check2->setObjectName(QStringLiteral("Check2"));
+    Check2->setGeometry(twips(3000, 840, 735, 255));
+    Label1 = makeLabel(this, QStringLiteral("Label1"), twips(5280, 2400, 855, 255), QString());
+    Label1->setFrameShape(QFrame::Box);
+    Label1->setVisible(false);
+
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(1000);
+    Timer4 = new QTimer(this);
+    Timer4->setObjectName(QStringLiteral("Timer4"));
+    Timer4->setInterval(400);
+}
+
+void Form1::connectControls()
+{
+    connect(Command1, &QPushButton::clicked, this, &Form1::Command1Click);
+    connect(Command2, &QPushButton::clicked, this, &Form1::Command2Click);
+    connect(Command3, &QPushButton::clicked, this, &Form1::Command3Click);
+    connect(Command4, &QPushButton::clicked, this, &Form1::Command4Click);
+    connect(Command5, &QPushButton::clicked, this, &Form1::Command5Click);
+    connect(Command6, &QPushButton::clicked, this, &Form1::Command6Click);
+    connect(Command7, &QPushButton::clicked, this, &Form1::Command7Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9Click);
+    connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Tick);
+    connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
+    // The seek bar acts only while its thumb is dragged.
+    connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
+    // The volume bar acts on every change except during a drag, and on its release.
+    connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!VScroll1->isSliderDown())
+            VScroll1Change(value);
+    });
+    connect(VScroll1, &QScrollBar::sliderReleased, this,
+        [this] { VScroll1Change(VScroll1->value()); });
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Label3Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,247 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's buttons, command codes, track selection and dropped files.
+#include "player/form1.h"
+
+#include "common/numbers.h"
+#include "common/path_routines.h"
+#include "openfile/form3.h"
+#include "player/desktop_companion.h"
+#include "playlist/form4.h"
+#include "playlist/playlist_store.h"
+#include "playlist/track_selection.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+// The local files a drop carries, in order; empty for text, web links and the like.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+void Form1::Command1Click()
+{
+    PlayIt();
+}
+
+void Form1::Command2Click()
+{
+    if (state.Playing)
+        StopIt();
+}
+
+void Form1::Command3Click()
+{
+    if (state.Playing)
+        PauseIt();
+}
+
+void Form1::Command4Click()
+{
+    if (m_services.desktop)
+        m_services.desktop->ToggleAbout();
+}
+
+void Form1::Command5Click()
+{
+    Check2->setChecked(false);
+    getonefile2();
+}
+
+void Form1::Command6Click()
+{
+    // Without a tray icon a hidden window could never come back: minimize instead.
+    if (m_services.desktop && m_services.desktop->HasTray())
+        hide();
+    else
+        showMinimized();
+}
+
+void Form1::Command7Click()
+{
+    state.curtrack = trackselection::Previous(state.curtrack, m_form4->store().count());
+    SplitTrack();
+    state.SongName = Label6->text();
+    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
+    PlayIt();
+}
+
+void Form1::Command8Click()
+{
+    state.curtrack = trackselection::Next(state.curtrack, m_form4->store().count(),
+        m_form4->shuffleValue() != 0, m_services.random);
+    SplitTrack();
+    state.SongName = Label6->text();
+    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
+    PlayIt();
+}
+
+void Form1::Command9Click()
+{
+    if (m_form4->isVisible()) {
+        m_form4->hide();
+    } else {
+        m_form4->show();
+        m_form4->raise();
+    }
+}
+
+void Form1::doit(std::int16_t code)
+{
+    switch (code) {
+    case 12:
+        Command1Click();
+        break;
+    case 10:
+        Command2Click();
+        break;
+    case 11:
+        Command3Click();
+        break;
+    case 7:
+        Command7Click();
+        break;
+    case 8:
+        Command8Click();
+        break;
+    case 1:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+void Form1::SplitTrack()
+{
+    const std::optional<trackselection::Split> split
+        = trackselection::SplitEntry(m_form4->store().entry(state.curtrack));
+    if (!split)
+        return;
+    Label7->setText(split->folder);
+    Label6->setText(split->fileName);
+}
+
+void Form1::resettrack()
+{
+    state.curtrack = 0;
+}
+
+void Form1::trmoins()
+{
+    --state.curtrack;
+}
+
+void Form1::gettrack()
+{
+    m_form4->setLabel2Caption(modCommon::NumberText(std::int64_t { state.curtrack }));
+}
+
+void Form1::gotrack(int tr)
+{
+    state.curtrack = tr;
+    SplitTrack();
+    PlayIt();
+}
+
+void Form1::getonefile2()
+{
+    if (!m_form3) {
+        m_form3 = new Form3(*this, m_services.settings);
+        m_form3->Load();
+    }
+    m_form3->show();
+    m_form3->raise();
+    m_form3->activateWindow();
+}
+
+void Form1::playit2()
+{
+    if (!Check2->isChecked())
+        PlayIt();
+}
+
+void Form1::setSelection(const QString &folder, const QString &fileName)
+{
+    Label7->setText(folder);
+    Label6->setText(fileName);
+}
+
+int Form1::appendFlag() const
+{
+    return Check2->isChecked() ? 1 : 0;
+}
+
+void Form1::setAppendFlag(int value)
+{
+    Check2->setChecked(value != 0);
+}
+
+void Form1::clearPlaylist()
+{
+    m_form4->store().clear();
+}
+
+void Form1::appendToPlaylist(const QString &entry)
+{
+    m_form4->store().append(entry);
+}
+
+void Form1::focusMainWindow()
+{
+    if (isVisible())
+        activateWindow();
+}
+
+void Form1::showFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void Form1::dropPaths(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        Label7->setText(modCommon::FolderPart(path));
+        Label6->setText(modCommon::FileNamePart(path));
+        m_form4->store().clear();
+        m_form4->store().append(Label7->text() + Label6->text());
+        state.curtrack = 0;
+        PlayIt();
+    }
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = droppedFiles(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    dropPaths(paths);
+}

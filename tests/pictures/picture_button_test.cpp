@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/picture_button.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr Picture kAllPictures[] = {
+    Picture::Eject,
+    Picture::Previous,
+    Picture::Pause,
+    Picture::Stop,
+    Picture::Play,
+    Picture::Next,
+    Picture::Playlist,
+    Picture::About,
+    Picture::Minimize,
+    Picture::Shuffle,
+    Picture::Clear,
+    Picture::AddFolder,
+    Picture::Remove,
+    Picture::AddFile,
+};
+
+QSize DesignSize(Picture picture)
+{
+    return picture == Picture::Eject ? QSize(22, 16) : QSize(23, 16);
+}
+
+QImage Render(const QIcon &icon, QSize size, qreal ratio, QIcon::State state = QIcon::Off)
+{
+    return icon.pixmap(size, ratio, QIcon::Normal, state).toImage();
+}
+
+int ColourCount(const QImage &image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+struct RenderCase
+{
+    Picture picture;
+    qreal ratio;
+};
+
+class EveryPicture : public ::testing::TestWithParam<RenderCase>
+{
+};
+
+TEST_P(EveryPicture, RendersAFaceWithASymbolAtTheRequestedSizeAndRatio)
+{
+    const auto [picture, ratio] = GetParam();
+    const QSize size = DesignSize(picture);
+    const QImage image = Render(PictureIcon(picture, size), size, ratio);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), size * ratio);
+    // Face, two edge tones and the symbol at least.
+    EXPECT_GE(ColourCount(image), 4);
+    // The upper-left edge is light and the lower-right one dark.
+    EXPECT_GT(qGray(image.pixel(0, 0)), 200);
+    EXPECT_LT(qGray(image.pixel(image.width() - 1, image.height() - 1)), 100);
+}
+
+TEST_P(EveryPicture, LooksPressedInWhenOn)
+{
+    const auto [picture, ratio] = GetParam();
+    const QSize size = DesignSize(picture);
+    const QImage on = Render(PictureIcon(picture, size), size, ratio, QIcon::On);
+    EXPECT_LT(qGray(on.pixel(0, 0)), 100);
+    EXPECT_GT(qGray(on.pixel(on.width() - 1, on.height() - 1)), 200);
+}
+
+std::vector<RenderCase> AllCases()
+{
+    std::vector<RenderCase> cases;
+    for (const Picture picture : kAllPictures)
+        for (const qreal ratio : { 1.0, 2.0 })
+            cases.push_back({ picture, ratio });
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AtScaleOneAndTwo, EveryPicture, ::testing::ValuesIn(AllCases()),
+    [](const ::testing::TestParamInfo<RenderCase> &info) {
+        return "Picture" + std::to_string(int(info.param.picture)) + "Scale"
+            + std::to_string(int(info.param.ratio));
+    });
+
+TEST(Pictures, EverySymbolDiffersFromEveryOther)
+{
+    std::vector<QImage> images;
+    for (const Picture picture : kAllPictures)
+        images.push_back(Render(PictureIcon(picture, QSize(23, 16)), QSize(23, 16), 1.0));
+    for (size_t i = 0; i < images.size(); ++i)
+        for (size_t j = i + 1; j < images.size(); ++j)
+            EXPECT_NE(images[i], images[j]) << "pictures " << i << " and " << j;
+}
+
+TEST(PictureButton, CarriesItsNamesAndNoTextOrTooltip)
+{
+    const std::unique_ptr<QPushButton> button(MakePictureButton(
+        Picture::Play, QStringLiteral("Command1"), QStringLiteral("Play"), nullptr));
+    EXPECT_EQ(button->objectName(), QStringLiteral("Command1"));
+    EXPECT_EQ(button->accessibleName(), QStringLiteral("Play"));
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_TRUE(button->toolTip().isEmpty());
+    EXPECT_FALSE(button->icon().isNull());
+}
+
+TEST(PictureButton, StaysDownWhileChecked)
+{
+    const std::unique_ptr<QPushButton> button(MakePictureButton(
+        Picture::Shuffle, QStringLiteral("Check1"), QStringLiteral("Shuffle"), nullptr));
+    button->setCheckable(true);
+    button->resize(25, 17);
+    const QImage up = button->grab().toImage();
+    button->setChecked(true);
+    const QImage down = button->grab().toImage();
+    EXPECT_GT(qGray(up.pixel(0, 0)), 200);
+    EXPECT_LT(qGray(down.pixel(0, 0)), 100);
+}
+
+TEST(ApplicationIcon, OffersSmallAndLargeSizesOfAVisiblePyramid)
+{
+    const QIcon icon = ApplicationIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    EXPECT_TRUE(sizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(sizes.contains(QSize(32, 32)));
+    for (const int side : { 16, 32 }) {
+        const QImage image = icon.pixmap(QSize(side, side), 1.0).toImage();
+        ASSERT_EQ(image.size(), QSize(side, side));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << "corner outside the pyramid";
+        EXPECT_GE(ColourCount(image), 3);
+    }
+}
+
+TEST(Logo, FillsTheRequestedSize)
+{
+    const QPixmap logo = LogoPixmap(QSize(63, 32));
+    ASSERT_FALSE(logo.isNull());
+    EXPECT_EQ(logo.deviceIndependentSize().toSize(), QSize(63, 32));
+    EXPECT_GE(ColourCount(logo.toImage()), 3);
+}
+
+} // namespace

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Playing real MP3 tones through the engine: timing, seeking, rate, the end of the
+// stream and the sound that reaches PulseAudio.
+#include "platform/gst_filgraph.h"
+#include "support/test_audio.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kFakeSink = QStringLiteral("fakesink sync=true");
+constexpr int kBoundMs = 15000;
+// One MPEG-1 layer III frame at 44.1 kHz.
+constexpr double kFrame = 1152.0 / 44100.0;
+
+class FilgraphManagerPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_tone = testaudio::MakeToneMp3(
+            m_dir.filePath(QStringLiteral("tone.mp3")), testaudio::ToneSpec { .seconds = 2.0 });
+        ASSERT_FALSE(m_tone.isEmpty()) << "sox or lame missing";
+    }
+
+    static std::shared_ptr<IMediaGraph> Rendered(
+        const QString &path, const QString &sink = kFakeSink)
+    {
+        std::shared_ptr<IMediaGraph> graph = FilgraphManagerFactory(sink).CreateGraph();
+        if (graph && !graph->RenderFile(path)) {
+            ADD_FAILURE() << "RenderFile failed: " << graph->ErrorText().toStdString();
+            return nullptr;
+        }
+        return graph;
+    }
+
+    static bool AdvancesPast(IMediaGraph &graph, double seconds)
+    {
+        return testaudio::WaitFor([&] { return graph.CurrentPosition() > seconds; }, kBoundMs);
+    }
+
+    // Plays to the end, checking that no read before it reaches the duration.
+    static void PlayToEnd(IMediaGraph &graph, double songLen)
+    {
+        bool early = false;
+        const bool ended = testaudio::WaitFor(
+            [&] {
+                const double position = graph.CurrentPosition();
+                if (position == songLen)
+                    return true;
+                early = early || position > songLen;
+                return graph.Failed();
+            },
+            kBoundMs);
+        ASSERT_TRUE(ended);
+        EXPECT_FALSE(graph.Failed()) << graph.ErrorText().toStdString();
+        EXPECT_FALSE(early) << "a position beyond the duration was read before the end";
+    }
+
+    QTemporaryDir m_dir;
+    QString m_tone;
+};
+
+TEST_F(FilgraphManagerPlayback, RendersTonePausedAtStartWithItsDuration)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->Duration(), 2.0, 0.1);
+    EXPECT_NEAR(graph->CurrentPosition(), 0.0, kFrame);
+    EXPECT_FALSE(graph->Failed());
+    EXPECT_TRUE(graph->ErrorText().isEmpty());
+}
+
+TEST_F(FilgraphManagerPlayback, PositionAdvancesWhilePlayingAndStandsStillWhilePaused)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->Run());
+    ASSERT_TRUE(AdvancesPast(*graph, 0.3));
+
+    ASSERT_TRUE(graph->Pause());
+    const double held = graph->CurrentPosition();
+    EXPECT_GT(held, 0.3);
+    EXPECT_FALSE(testaudio::WaitFor([&] { return graph->CurrentPosition() != held; }, 600));
+
+    ASSERT_TRUE(graph->Run());
+    EXPECT_TRUE(AdvancesPast(*graph, held + 0.2));
+}
+
+TEST_F(FilgraphManagerPlayback, SeekLandsWithinOneFrameWhetherPausedOrPlaying)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    for (const double target : { 1.25, 0.5, 0.0, 1.9 }) {
+        graph->SetCurrentPosition(target);
+        EXPECT_NEAR(graph->CurrentPosition(), target, kFrame) << "paused, target " << target;
+    }
+
+    ASSERT_TRUE(graph->Run());
+    graph->SetCurrentPosition(1.0);
+    const double landed = graph->CurrentPosition();
+    EXPECT_GE(landed, 1.0 - kFrame);
+    EXPECT_LT(landed, 1.5);
+    EXPECT_TRUE(AdvancesPast(*graph, landed + 0.1));
+}
+
+TEST_F(FilgraphManagerPlayback, RateTwoPlaysTwiceAsFastAndRateOneRestoresNormalSpeed)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    graph->SetRate(1.0);
+    ASSERT_TRUE(graph->Run());
+    ASSERT_TRUE(AdvancesPast(*graph, 0.1));
+
+    const auto speed = [&](double span) {
+        const double from = graph->CurrentPosition();
+        QElapsedTimer wall;
+        wall.start();
+        EXPECT_TRUE(AdvancesPast(*graph, from + span));
+        return (graph->CurrentPosition() - from) / (static_cast<double>(wall.elapsed()) / 1000.0);
+    };
+    graph->SetRate(2.0);
+    EXPECT_GT(speed(1.0), 1.5);
+    graph->SetRate(1.0);
+    EXPECT_LT(speed(0.3), 1.3);
+}
+
+TEST_F(FilgraphManagerPlayback, PositionReadsExactlyTheDurationAfterTheEndUntilASeek)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    const double songLen = graph->Duration();
+    ASSERT_GT(songLen, 0.0);
+    ASSERT_TRUE(graph->Run());
+    PlayToEnd(*graph, songLen);
+    EXPECT_EQ(graph->CurrentPosition(), songLen);
+    EXPECT_EQ(graph->Duration(), songLen);
+
+    graph->SetCurrentPosition(0.5);
+    EXPECT_LT(graph->CurrentPosition(), songLen);
+    EXPECT_TRUE(AdvancesPast(*graph, 0.6));
+}
+
+TEST_F(FilgraphManagerPlayback, SeekingToTheDurationEndsTheTrack)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    const double songLen = graph->Duration();
+    ASSERT_TRUE(graph->Run());
+    graph->SetCurrentPosition(songLen);
+    PlayToEnd(*graph, songLen);
+}
+
+TEST_F(FilgraphManagerPlayback, VbrWithoutXingHeaderEndsOnTheDurationItReported)
+{
+    const QString vbr = testaudio::MakeToneMp3(m_dir.filePath(QStringLiteral("vbr.mp3")),
+        testaudio::ToneSpec { .seconds = 2.5,
+            .lameOptions = { QStringLiteral("-V"), QStringLiteral("4"), QStringLiteral("-t") } });
+    ASSERT_FALSE(vbr.isEmpty());
+    auto graph = Rendered(vbr);
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->Run());
+    const bool ended = testaudio::WaitFor(
+        [&] { return graph->Failed() || graph->CurrentPosition() == graph->Duration(); }, kBoundMs);
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(graph->Failed()) << graph->ErrorText().toStdString();
+    EXPECT_NEAR(graph->Duration(), 2.5, 0.2);
+}
+
+TEST_F(FilgraphManagerPlayback, StopThenRunPlaysFromTheStart)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->Run());
+    ASSERT_TRUE(AdvancesPast(*graph, 0.5));
+    ASSERT_TRUE(graph->Stop());
+    EXPECT_EQ(graph->CurrentPosition(), 0.0);
+    ASSERT_TRUE(graph->Run());
+    EXPECT_TRUE(AdvancesPast(*graph, 0.1));
+    EXPECT_LT(graph->CurrentPosition(), 0.5);
+}
+
+TEST_F(FilgraphManagerPlayback, GraphsAreReleasedCleanlyInEveryState)
+{
+    FilgraphManagerFactory factory(kFakeSink);
+    factory.CreateGraph().reset();
+
+    auto paused = Rendered(m_tone);
+    ASSERT_TRUE(paused);
+    paused.reset();
+
+    auto playing = Rendered(m_tone);
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(playing->Run());
+    ASSERT_TRUE(AdvancesPast(*playing, 0.1));
+    playing.reset();
+
+    auto stopped = Rendered(m_tone);
+    ASSERT_TRUE(stopped);
+    ASSERT_TRUE(stopped->Run());
+    ASSERT_TRUE(stopped->Stop());
+    stopped.reset();
+}
+
+TEST_F(FilgraphManagerPlayback, UnparsableSinkDescriptionGivesNoGraph)
+{
+    EXPECT_EQ(FilgraphManagerFactory(QStringLiteral("nosuchsinkelement")).CreateGraph(), nullptr);
+}
+
+TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceReleased)
+{
+    if (!testaudio::PulseAvailable())
+        GTEST_SKIP() << "no PulseAudio server";
+    const QString tone = testaudio::MakeToneMp3(
+        m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 });
+    ASSERT_FALSE(tone.isEmpty());
+    auto graph = Rendered(tone, QStringLiteral("pulsesink device=out0"));
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->Run());
+    ASSERT_TRUE(AdvancesPast(*graph, 0.2));
+
+    const double playing = testaudio::RecordRms(QStringLiteral("out0"), 1200,
+        [&] { return !graph->Failed() && graph->CurrentPosition() < 2.5; });
+    EXPECT_GT(playing, 0.05);
+
+    ASSERT_TRUE(graph->Pause());
+    const double held = graph->CurrentPosition();
+    EXPECT_FALSE(testaudio::WaitFor([&] { return graph->CurrentPosition() != held; }, 600));
+
+    graph.reset();
+    const double released = testaudio::RecordRms(QStringLiteral("out0"), 800);
+    EXPECT_GE(released, 0.0);
+    EXPECT_LT(released, 0.01);
+}
+
+TEST_F(FilgraphManagerPlayback, DefaultSinkPlaysWhenASoundServerRuns)
+{
+    if (!testaudio::PulseAvailable())
+        GTEST_SKIP() << "no PulseAudio server";
+    auto graph = Rendered(m_tone, QString());
+    ASSERT_TRUE(graph);
+    ASSERT_TRUE(graph->Run());
+    EXPECT_TRUE(AdvancesPast(*graph, 0.3));
+    EXPECT_FALSE(graph->Failed()) << graph->ErrorText().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "form1_fixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+namespace {
+
+using Commands = Form1Fixture;
+
+TEST_F(Commands, StopAndPauseDoNothingBeforeAnythingPlayed)
+{
+    for (std::int16_t code : { 10, 11, 0, 2, 9, 13, -1 })
+        form->doit(code);
+    EXPECT_TRUE(graphs.log.isEmpty());
+    EXPECT_FALSE(state().Playing);
+    EXPECT_FALSE(state().Paused);
+}
+
+TEST_F(Commands, CodesRunTheButtonsHandlers)
+{
+    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3") });
+    form->SplitTrack();
+    form->doit(12);
+    EXPECT_EQ(playing(), QStringLiteral("/m/a.mp3"));
+    form->doit(11);
+    EXPECT_TRUE(state().Paused);
+    form->doit(11);
+    EXPECT_FALSE(state().Paused);
+    form->doit(8);
+    EXPECT_EQ(playing(), QStringLiteral("/m/b.mp3"));
+    form->doit(7);
+    EXPECT_EQ(playing(), QStringLiteral("/m/a.mp3"));
+    form->doit(10);
+    EXPECT_FALSE(state().Playing);
+    form->doit(1);
+    EXPECT_TRUE(form->isShutDown());
+}
+
+TEST_F(Commands, NextAndPreviousWithoutAPlaylistReplayTheSelection)
+{
+    play(QStringLiteral("/m"), QStringLiteral("cmdline.mp3"));
+    form->Command8Click();
+    EXPECT_EQ(state().curtrack, 1);
+    EXPECT_EQ(playing(), QStringLiteral("/m/cmdline.mp3"));
+    form->Command7Click();
+    EXPECT_EQ(state().curtrack, 0);
+    form->Command7Click();
+    EXPECT_EQ(state().curtrack, -1);
+    EXPECT_EQ(playing(), QStringLiteral("/m/cmdline.mp3"));
+}
+
+TEST_F(Commands, NextWithShuffleCanReachTheLastEntry)
+{
+    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
+    form->form4().setShuffleValue(1);
+    random = FakeRandom({ 0.99 });
+    form->Command8Click();
+    EXPECT_EQ(state().curtrack, 2);
+    EXPECT_EQ(playing(), QStringLiteral("/m/c.mp3"));
+    form->Command8Click();
+    EXPECT_EQ(state().curtrack, 0);
+    EXPECT_EQ(random.draws, 1);
+}
+
+TEST_F(Commands, TrackIndexOperations)
+{
+    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3") });
+    state().curtrack = 12;
+    form->gettrack();
+    EXPECT_EQ(form->form4().label2Caption(), QStringLiteral(" 12"));
+    form->resettrack();
+    form->trmoins();
+    EXPECT_EQ(state().curtrack, -1);
+    form->gettrack();
+    EXPECT_EQ(form->form4().label2Caption(), QStringLiteral("-1"));
+    EXPECT_TRUE(graphs.log.isEmpty());
+    form->gotrack(1);
+    EXPECT_EQ(playing(), QStringLiteral("/m/b.mp3"));
+    form->gotrack(-1);
+    EXPECT_EQ(state().curtrack, -1);
+    EXPECT_EQ(playing(), QStringLiteral("/m/b.mp3"));
+}
+
+TEST_F(Commands, OpenAlwaysStartsInReplaceMode)
+{
+    form->setAppendFlag(1);
+    form->Command5Click();
+    EXPECT_EQ(form->appendFlag(), 0);
+    EXPECT_FALSE(form->Check2->isChecked());
+    ASSERT_TRUE(form->form3());
+    form->setAppendFlag(1);
+    form->playit2();
+    EXPECT_TRUE(graphs.log.isEmpty());
+}
+
+TEST_F(Commands, AboutAndPlaylistButtonsToggleTheirWindows)
+{
+    form->Command4Click();
+    EXPECT_TRUE(desktop.aboutVisible);
+    form->Command4Click();
+    EXPECT_FALSE(desktop.aboutVisible);
+    form->Command9Click();
+    EXPECT_TRUE(form->form4().isVisible());
+    form->Command9Click();
+    EXPECT_FALSE(form->form4().isVisible());
+}
+
+TEST_F(Commands, MinimizeHidesWhenATrayCanBringTheWindowBack)
+{
+    form->show();
+    form->Command6Click();
+    EXPECT_FALSE(form->isVisible());
+    form->showFromTray();
+    EXPECT_TRUE(form->isVisible());
+    desktop.tray = false;
+    form->Command6Click();
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(Commands, ThreeDroppedFilesLeaveTheThirdAsTheOnlyEntryPlaying)
+{
+    form->dropPaths({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/n/c.mp3") });
+    EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/n/c.mp3") });
+    EXPECT_EQ(state().curtrack, 0);
+    EXPECT_EQ(playing(), QStringLiteral("/n//c.mp3"));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("/n/"));
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("c.mp3"));
+}
+
+TEST_F(Commands, DropEventsCarryOnlyLocalFiles)
+{
+    form->show();
+    const auto drop = [this](QMimeData *data) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &enter);
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form.get(), &event);
+        delete data;
+    };
+    auto *text = new QMimeData;
+    text->setText(QStringLiteral("/m/a.mp3"));
+    drop(text);
+    auto *web = new QMimeData;
+    web->setUrls({ QUrl(QStringLiteral("https://example.org/a.mp3")) });
+    drop(web);
+    EXPECT_TRUE(graphs.log.isEmpty());
+    EXPECT_EQ(playlist().count(), 0);
+
+    auto *files = new QMimeData;
+    files->setUrls({ QUrl(QStringLiteral("https://example.org/x.mp3")),
+        QUrl::fromLocalFile(QStringLiteral("/m/a b#1.mp3")) });
+    drop(files);
+    EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/m/a b#1.mp3") });
+    EXPECT_EQ(playing(), QStringLiteral("/m//a b#1.mp3"));
+}
+
+} // namespace

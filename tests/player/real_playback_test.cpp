@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window driving real GStreamer graphs, into a PulseAudio null sink where the
+// sound itself is checked.
+#include "form1_fixture.h"
+#include "platform/gst_filgraph.h"
+#include "support/test_audio.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+class RealPlayback : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testaudio::PulseAvailable())
+            GTEST_SKIP() << "no PulseAudio server";
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    std::unique_ptr<Form1> makePlayer(IGraphFactory &graphs)
+    {
+        return std::make_unique<Form1>(
+            Form1Services { settings, graphs, random, messages, folders, nullptr });
+    }
+
+    QString tone(const QString &name, double seconds)
+    {
+        testaudio::ToneSpec spec;
+        spec.seconds = seconds;
+        const QString path = testaudio::MakeToneMp3(dir.filePath(name), spec);
+        EXPECT_FALSE(path.isEmpty()) << "sox or lame failed";
+        return path;
+    }
+
+    static void select(Form1 &player, const QString &path)
+    {
+        const QFileInfo info(path);
+        player.setSelection(info.absolutePath(), info.fileName());
+    }
+
+    QTemporaryDir dir;
+    MemorySettings settings;
+    FixedSeedRandom random;
+    FakeMessageBox messages;
+    FakeFolderPicker folders;
+};
+
+TEST_F(RealPlayback, TheToneIsHeardPausedResumedMovedAndStopped)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("pulsesink device=out0"));
+    auto player = makePlayer(graphs);
+    const QString path = tone(QStringLiteral("tone.mp3"), 8.0);
+    select(*player, path);
+    player->PlayIt();
+    ASSERT_TRUE(player->state.Playing) << player->state.titre.toStdString();
+    EXPECT_NEAR(player->state.SongLen, 8.0, 0.2);
+
+    EXPECT_GT(testaudio::RecordRms(QStringLiteral("out0"), 1500), 0.05);
+    player->PauseIt();
+    testaudio::WaitFor([] { return false; }, 400);
+    const double held = player->state.MediaPosition->CurrentPosition();
+    EXPECT_LT(testaudio::RecordRms(QStringLiteral("out0"), 1000), 0.01);
+    EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), held, 0.05);
+
+    player->PauseIt();
+    EXPECT_GT(testaudio::RecordRms(QStringLiteral("out0"), 1000), 0.05);
+    player->PlayFrom(5);
+    EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), 5.0, 0.3);
+
+    player->StopIt();
+    testaudio::WaitFor([] { return false; }, 300);
+    EXPECT_LT(testaudio::RecordRms(QStringLiteral("out0"), 800), 0.01);
+    EXPECT_FALSE(player->state.MediaControl);
+}
+
+TEST_F(RealPlayback, APlaylistOfThreeAdvancesByItselfAndStopsAfterTheLast)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const double seconds = 2.0;
+    QStringList entries;
+    for (const char *name : { "one.mp3", "two.mp3", "three.mp3" })
+        entries.append(tone(QString::fromLatin1(name), seconds));
+    player->form4().store().appendMany(entries);
+    QElapsedTimer clock;
+    clock.start();
+    player->gotrack(0);
+    ASSERT_TRUE(player->state.Playing);
+    for (int next = 1; next < 3; ++next) {
+        const qint64 started = clock.elapsed();
+        ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == next; }, 8000))
+            << "no advance to entry " << next;
+        EXPECT_TRUE(player->state.Playing);
+        EXPECT_EQ(player->state.SongPath, entries.at(next));
+        // The clock notices the end within about a second of it.
+        EXPECT_LT(clock.elapsed() - started, static_cast<qint64>(seconds * 1000) + 1600);
+    }
+    ASSERT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 8000));
+    EXPECT_EQ(player->state.curtrack, 2);
+    EXPECT_FALSE(player->state.MediaControl);
+}
+
+struct BadInput
+{
+    const char *name;
+    QByteArray content;
+};
+
+TEST_F(RealPlayback, BadFilesAreReportedAndThePlayerGoesOn)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const QString good = tone(QStringLiteral("good.mp3"), 2.0);
+    QFile full(good);
+    ASSERT_TRUE(full.open(QIODevice::ReadOnly));
+    const QByteArray mp3 = full.readAll();
+    const BadInput inputs[] = { { "empty.mp3", QByteArray() },
+        { "text.mp3", QByteArray("this is not audio\n").repeated(40) },
+        { "garbage.mp3", QByteArray(4096, '\x5a') } };
+    QStringList bad;
+    for (const BadInput &input : inputs) {
+        QFile file(dir.filePath(QString::fromLatin1(input.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(input.content);
+        bad.append(file.fileName());
+    }
+    bad.append(dir.filePath(QStringLiteral("missing.mp3")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.mp3")));
+    bad.append(dir.filePath(QStringLiteral("folder.mp3")));
+    for (const QString &path : bad) {
+        QElapsedTimer clock;
+        clock.start();
+        select(*player, path);
+        player->PlayIt();
+        EXPECT_FALSE(player->state.Playing) << path.toStdString();
+        EXPECT_TRUE(player->state.titre.startsWith(QStringLiteral("Cannot play ")))
+            << player->state.titre.toStdString();
+        EXPECT_LT(clock.elapsed(), 10000);
+        select(*player, good);
+        player->PlayIt();
+        EXPECT_TRUE(player->state.Playing) << "after " << path.toStdString();
+    }
+    // A file cut short plays what it holds.
+    QFile cut(dir.filePath(QStringLiteral("cut.mp3")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(mp3.left(mp3.size() / 2));
+    cut.close();
+    select(*player, cut.fileName());
+    player->PlayIt();
+    EXPECT_TRUE(player->state.Playing);
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+} // namespace

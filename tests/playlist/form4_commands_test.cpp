@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "form4_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QListView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+const QStringList kCalledAfterAddFolder { "resettrack", "SplitTrack", "PlayIt" };
+const QStringList kABC { "/m/A.mp3", "/m/B.mp3", "/m/C.mp3" };
+
+} // namespace
+
+TEST_F(Form4Test, AddFolderReplacesThePlaylistWithItsTracksInOrderAndPlaysTheFirst)
+{
+    fill({ "/old/x.mp3" });
+    for (const char *name : { "b.mp3", "A.MP3", "c.Mp3" })
+        touch(QString::fromLatin1(name));
+    m_picker.answer = m_dir.path();
+
+    m_form.Command1Click();
+
+    const QString folder = m_dir.path() + '/';
+    EXPECT_EQ(m_form.store().entries(),
+        QStringList({ folder + "A.MP3", folder + "b.mp3", folder + "c.Mp3" }));
+    EXPECT_EQ(m_host.calls, kCalledAfterAddFolder);
+    EXPECT_EQ(m_host.curtrack, 0);
+    EXPECT_EQ(m_picker.lastTitle, "Select Directory");
+}
+
+TEST_F(Form4Test, AddFolderLeavesOutDotFilesSubfoldersAndOtherTypes)
+{
+    for (const char *name : { "a.mp3", ".b.mp3", "c.txt", "d.mp3.part" })
+        touch(QString::fromLatin1(name));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("sub.mp3"));
+    touch("sub.mp3/e.mp3");
+    m_picker.answer = m_dir.path() + '/';
+
+    m_form.Command1Click();
+
+    EXPECT_EQ(m_form.store().entries(), QStringList({ m_dir.path() + "/a.mp3" }));
+}
+
+TEST_F(Form4Test, AddFolderCancelledKeepsThePlaylistAndCallsNothing)
+{
+    fill(kABC);
+    m_host.curtrack = 2;
+    m_picker.answer.clear();
+
+    m_form.Command1Click();
+
+    EXPECT_EQ(m_picker.opened, 1);
+    EXPECT_EQ(m_form.store().entries(), kABC);
+    EXPECT_TRUE(m_host.calls.isEmpty());
+    EXPECT_EQ(m_host.curtrack, 2);
+}
+
+TEST_F(Form4Test, AddFolderWithoutMatchingFilesEmptiesThePlaylistAndStillPlays)
+{
+    fill(kABC);
+    touch("notes.txt");
+    m_picker.answer = m_dir.path();
+
+    m_form.Command1Click();
+
+    EXPECT_EQ(m_form.store().count(), 0);
+    EXPECT_EQ(m_host.calls, kCalledAfterAddFolder);
+}
+
+struct RemoveRow
+{
+    const char *name;
+    int curtrack;
+    int selected;
+    QStringList remaining;
+    int curtrackAfter;
+};
+
+class Form4Remove : public Form4Test, public testing::WithParamInterface<RemoveRow>
+{
+};
+
+TEST_P(Form4Remove, RemovesTheSelectedEntryAndKeepsTheCurrentTrack)
+{
+    const RemoveRow &row = GetParam();
+    fill(kABC);
+    m_host.curtrack = row.curtrack;
+    m_form.setSelectedIndex(row.selected);
+
+    m_form.Command3Click();
+
+    EXPECT_EQ(m_form.store().entries(), row.remaining);
+    EXPECT_EQ(m_host.curtrack, row.curtrackAfter);
+    EXPECT_EQ(m_form.selectedIndex(), -1);
+    // Removing never touches the selection or the playback.
+    EXPECT_FALSE(m_host.calls.contains("PlayIt"));
+    EXPECT_FALSE(m_host.calls.contains("SplitTrack"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Form4Remove,
+    testing::Values(RemoveRow { "BeforeCurrent", 1, 0, { "/m/B.mp3", "/m/C.mp3" }, 0 },
+        RemoveRow { "TheCurrent", 1, 1, { "/m/A.mp3", "/m/C.mp3" }, 1 },
+        RemoveRow { "AfterCurrent", 1, 2, { "/m/A.mp3", "/m/B.mp3" }, 1 },
+        RemoveRow { "WithCurrentPastTheEnd", 5, 2, { "/m/A.mp3", "/m/B.mp3" }, 4 },
+        RemoveRow { "WithNoCurrent", -1, 0, { "/m/B.mp3", "/m/C.mp3" }, -1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form4Test, RemoveWithNothingSelectedOrAnEmptyListDoesNothing)
+{
+    fill(kABC);
+    m_host.curtrack = 1;
+    m_form.setSelectedIndex(-1);
+    m_form.Command3Click();
+    EXPECT_EQ(m_form.store().entries(), kABC);
+
+    m_form.setSelectedIndex(0);
+    m_form.Command2Click();
+    m_form.Command3Click();
+    EXPECT_EQ(m_form.store().count(), 0);
+    EXPECT_TRUE(m_host.calls.isEmpty());
+    EXPECT_EQ(m_host.curtrack, 1);
+}
+
+TEST_F(Form4Test, ClearEmptiesTheListOnly)
+{
+    fill(kABC);
+    m_host.curtrack = 2;
+    m_form.setSelectedIndex(1);
+
+    m_form.Command2Click();
+
+    EXPECT_EQ(m_form.store().count(), 0);
+    EXPECT_EQ(m_form.selectedIndex(), -1);
+    EXPECT_EQ(m_host.curtrack, 2);
+    EXPECT_TRUE(m_host.calls.isEmpty());
+}
+
+TEST_F(Form4Test, AddFileOpensTheOpenFileWindowInAppendMode)
+{
+    m_form.Command4Click();
+    EXPECT_EQ(m_host.calls, QStringList({ "setAppendFlag 1", "getonefile2" }));
+}
+
+TEST_F(Form4Test, ButtonsRunTheirCommands)
+{
+    fill(kABC);
+    m_form.findChild<QPushButton *>("Command4")->click();
+    EXPECT_EQ(m_host.calls, QStringList({ "setAppendFlag 1", "getonefile2" }));
+    m_form.findChild<QPushButton *>("Command1")->click();
+    EXPECT_EQ(m_picker.opened, 1);
+    m_form.setSelectedIndex(0);
+    m_form.findChild<QPushButton *>("Command3")->click();
+    EXPECT_EQ(m_form.store().count(), 2);
+    m_form.findChild<QPushButton *>("Command2")->click();
+    EXPECT_EQ(m_form.store().count(), 0);
+}
+
+TEST_F(Form4Test, DoubleClickOnAnEntryPlaysIt)
+{
+    fill(kABC);
+    m_form.show();
+    QWidget *viewport = m_form.PlNames->viewport();
+    const QPoint at = m_form.PlNames->visualRect(m_form.store().index(1)).center();
+    ASSERT_TRUE(viewport->rect().contains(at));
+    const auto send = [&](QEvent::Type type) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress);
+    send(QEvent::MouseButtonRelease);
+    send(QEvent::MouseButtonDblClick);
+    send(QEvent::MouseButtonRelease);
+
+    EXPECT_EQ(m_form.selectedIndex(), 1);
+    EXPECT_EQ(m_host.calls, QStringList({ "gotrack 1" }));
+    EXPECT_EQ(m_host.curtrack, 1);
+}
+
+TEST_F(Form4Test, DoubleClickWithNothingSelectedAsksForEntryMinusOne)
+{
+    fill(kABC);
+    m_form.PlNamesDblClick();
+    EXPECT_EQ(m_host.calls, QStringList({ "gotrack -1" }));
+}
+
+namespace {
+
+// Sends a drag entering and a drop of data onto the list; true when the drop was taken.
+bool dropOnto(QWidget *viewport, QMimeData *data)
+{
+    const QPointF at(10, 10);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(enter.isAccepted(), drop.isAccepted());
+    return drop.isAccepted();
+}
+
+} // namespace
+
+TEST_F(Form4Test, DroppedFilesAndFoldersAreAppendedInOrderWithoutPlaying)
+{
+    fill({ "/m/A.mp3" });
+    m_host.curtrack = 0;
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile("/drop/y.mp3"), QUrl::fromLocalFile("/drop/x.wav"),
+        QUrl::fromLocalFile("/drop/folder") });
+
+    EXPECT_TRUE(dropOnto(m_form.PlNames->viewport(), &data));
+
+    EXPECT_EQ(m_form.store().entries(),
+        QStringList({ "/m/A.mp3", "/drop/y.mp3", "/drop/x.wav", "/drop/folder" }));
+    EXPECT_TRUE(m_host.calls.isEmpty());
+}
+
+TEST_F(Form4Test, DropOfPlainTextOrWebLinksIsIgnored)
+{
+    fill(kABC);
+    QMimeData text;
+    text.setText(QStringLiteral("/drop/y.mp3"));
+    EXPECT_FALSE(dropOnto(m_form.PlNames->viewport(), &text));
+    QMimeData links;
+    links.setUrls({ QUrl("https://example.org/y.mp3") });
+    EXPECT_FALSE(dropOnto(m_form.PlNames->viewport(), &links));
+
+    EXPECT_EQ(m_form.store().entries(), kABC);
+    EXPECT_TRUE(m_host.calls.isEmpty());
+}

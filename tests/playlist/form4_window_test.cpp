@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "form4_fixture.h"
+
+#include "common/numbers.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+
+TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowAt1500Twips)
+{
+    m_form.Load();
+    EXPECT_EQ(m_settings.reads, QStringList({ "left4", "top4" }));
+    EXPECT_EQ(m_form.pos(), QPoint(100, 100));
+    EXPECT_TRUE(m_form.isLoaded());
+    EXPECT_FALSE(m_form.isVisible());
+    EXPECT_EQ(m_form.shuffleValue(), 0);
+    EXPECT_FALSE(m_form.Check1->isChecked());
+}
+
+TEST_F(Form4Test, LoadReadsTheLeadingNumberOfEachEdgeOnce)
+{
+    m_settings.values = { { "left4", " 3000.4 twips" }, { "top4", "abc" } };
+    m_form.Load();
+    m_form.Load();
+    EXPECT_EQ(m_settings.reads, QStringList({ "left4", "top4" }));
+    EXPECT_EQ(m_form.pos(), QPoint(200, 0));
+}
+
+TEST_F(Form4Test, AStoredPlaceFarOffTheScreenDoesNotBreakTheWindow)
+{
+    m_settings.values = { { "left4", "1e300" }, { "top4", "-1e300" } };
+    m_form.Load();
+    EXPECT_GT(m_form.x(), 0);
+    EXPECT_LT(m_form.y(), 0);
+    m_form.Unload();
+    EXPECT_GT(modCommon::LeadingNumber(m_settings.values["left4"]), 0);
+}
+
+TEST_F(Form4Test, SettingTheShuffleSwitchLoadsTheWindowFirst)
+{
+    m_form.setShuffleValue(1);
+    EXPECT_EQ(m_settings.reads, QStringList({ "left4", "top4" }));
+    EXPECT_TRUE(m_form.isLoaded());
+    EXPECT_EQ(m_form.shuffleValue(), 1);
+}
+
+TEST_F(Form4Test, UnloadWritesPlaceAndShuffleThenHandsTheFocusBack)
+{
+    m_form.Load();
+    m_form.setShuffleValue(1);
+    m_form.Unload();
+
+    EXPECT_EQ(m_settings.writes, QStringList({ "left4", "top4", "shuffle" }));
+    EXPECT_EQ(m_settings.values["left4"], " 1500");
+    EXPECT_EQ(m_settings.values["top4"], " 1500");
+    EXPECT_EQ(m_settings.values["shuffle"], " 1");
+    EXPECT_EQ(m_host.calls, QStringList({ "focusMainWindow" }));
+    EXPECT_FALSE(m_form.isLoaded());
+
+    m_form.Unload();
+    EXPECT_EQ(m_settings.writes.size(), 3);
+}
+
+TEST_F(Form4Test, UnloadWritesTheEdgesOfAMovedWindowInTwips)
+{
+    m_form.Load();
+    m_form.move(200, 7);
+    m_form.Unload();
+    EXPECT_EQ(m_settings.values["left4"], " 3000");
+    EXPECT_EQ(m_settings.values["top4"], " 105");
+    EXPECT_EQ(m_settings.values["shuffle"], " 0");
+}
+
+TEST_F(Form4Test, ANewWindowOverTheSameStoreRestoresPlaceAndShuffle)
+{
+    m_settings.values = { { "left4", " 1507" }, { "top4", " 2250" } };
+    m_form.Load();
+    m_form.setShuffleValue(2);
+    m_form.Unload();
+    // A place that is no whole pixel is kept as it was stored.
+    EXPECT_EQ(m_settings.values["left4"], " 1507");
+
+    FakePlaylistHost host;
+    Form4 again(host, m_settings, m_picker);
+    again.setShuffleValue(
+        modCommon::ToInt16(modCommon::LeadingNumber(m_settings.GetSetting("shuffle", "0"))));
+    EXPECT_EQ(again.pos(), QPoint(100, 150));
+    EXPECT_EQ(again.shuffleValue(), 2);
+    EXPECT_TRUE(again.Check1->isChecked());
+}
+
+TEST_F(Form4Test, IsAFixedToolWindowWithoutCloseBox)
+{
+    EXPECT_EQ(m_form.windowTitle(), "Playlist");
+    EXPECT_TRUE(m_form.isWindow());
+    EXPECT_EQ(m_form.windowType(), Qt::Tool);
+    const Qt::WindowFlags flags = m_form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinMaxButtonsHint));
+    EXPECT_EQ(m_form.size(), QSize(329, 64));
+    EXPECT_EQ(m_form.minimumSize(), QSize(329, 64));
+    EXPECT_EQ(m_form.maximumSize(), QSize(329, 64));
+    EXPECT_EQ(m_form.palette().color(QPalette::Window), QColor(Qt::black));
+}
+
+struct ControlRow
+{
+    const char *name;
+    QRect geometry;
+    const char *accessibleName;
+};
+
+class Form4Control : public Form4Test, public testing::WithParamInterface<ControlRow>
+{
+};
+
+TEST_P(Form4Control, StandsAtItsPlace)
+{
+    auto *control = m_form.findChild<QWidget *>(GetParam().name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), GetParam().geometry);
+    EXPECT_EQ(control->accessibleName(), GetParam().accessibleName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Form4Control,
+    testing::Values(ControlRow { "PlNames", { 0, 0, 329, 49 }, "" },
+        ControlRow { "Check1", { 0, 48, 25, 17 }, "Shuffle" },
+        ControlRow { "Label1", { 24, 48, 209, 17 }, "" },
+        ControlRow { "Command2", { 232, 48, 25, 17 }, "Clear" },
+        ControlRow { "Command1", { 256, 48, 25, 17 }, "Add folder" },
+        ControlRow { "Command3", { 280, 48, 25, 17 }, "Remove" },
+        ControlRow { "Command4", { 304, 48, 25, 17 }, "Add file" },
+        ControlRow { "Label2", { 88, 96, 97, 17 }, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form4Test, PlaylistShowsGreenSmallTextOnBlack)
+{
+    QListView *list = m_form.PlNames;
+    EXPECT_EQ(list->palette().color(QPalette::Base), QColor(Qt::black));
+    EXPECT_EQ(list->palette().color(QPalette::Text), QColor(0x00, 0xC0, 0x00));
+    EXPECT_EQ(list->font().family(), "DejaVu Sans");
+    EXPECT_DOUBLE_EQ(list->font().pointSizeF(), 6.75);
+    EXPECT_TRUE(list->uniformItemSizes());
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(list->viewport()->acceptDrops());
+    EXPECT_EQ(list->model(), &m_form.store());
+}
+
+TEST_F(Form4Test, WebAddressLabelIsCentredCyanOnBlack)
+{
+    QLabel *label = m_form.Label1;
+    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_EQ(label->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(label->autoFillBackground());
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0x00, 0xC0, 0xC0));
+}
+
+TEST_F(Form4Test, CurrentIndexLabelIsNeverSeen)
+{
+    EXPECT_EQ(m_form.label2Caption(), "Label2");
+    m_form.show();
+    EXPECT_FALSE(m_form.Label2->isVisible());
+    EXPECT_FALSE(m_form.rect().intersects(m_form.Label2->geometry()));
+}
+
+TEST_F(Form4Test, ShuffleButtonStaysDownWhileChecked)
+{
+    QPushButton *shuffle = m_form.Check1;
+    EXPECT_TRUE(shuffle->isCheckable());
+    shuffle->click();
+    EXPECT_TRUE(shuffle->isChecked());
+    EXPECT_EQ(m_form.shuffleValue(), 1);
+    shuffle->click();
+    EXPECT_FALSE(shuffle->isChecked());
+    EXPECT_EQ(m_form.shuffleValue(), 0);
+
+    m_form.setShuffleValue(2);
+    EXPECT_TRUE(shuffle->isChecked());
+    EXPECT_EQ(m_form.shuffleValue(), 2);
+    m_form.setShuffleValue(0);
+    EXPECT_FALSE(shuffle->isChecked());
+}
