@@ -11,70 +11,71 @@
 namespace openfile {
 namespace {
 
-    // Kernel and desktop file systems that hold no user files.
-    const QSet<QByteArray> &PseudoTypes()
-    {
-        static const QSet<QByteArray> types {
-            "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2", "configfs", "debugfs",
-            "devpts", "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue", "nsfs", "proc",
-            "pstore", "ramfs", "rpc_pipefs", "securityfs", "selinuxfs", "squashfs", "sysfs",
-            "tmpfs", "tracefs", "nfsd", "overlay", "fuse.gvfsd-fuse", "fuse.portal",
-            "fuse.snapfuse", "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.appimagefuse" };
-        return types;
-    }
+// Kernel and desktop file systems that hold no user files.
+const QSet<QByteArray> &PseudoTypes()
+{
+    static const QSet<QByteArray> types { "autofs", "binfmt_misc", "bpf", "cgroup", "cgroup2",
+        "configfs", "debugfs", "devpts", "devtmpfs", "efivarfs", "fusectl", "hugetlbfs", "mqueue",
+        "nsfs", "proc", "pstore", "ramfs", "rpc_pipefs", "securityfs", "selinuxfs", "squashfs",
+        "sysfs", "tmpfs", "tracefs", "nfsd", "overlay", "fuse.gvfsd-fuse", "fuse.portal",
+        "fuse.snapfuse", "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.appimagefuse" };
+    return types;
+}
 
-    // Network file systems: their mount points are never touched while listing.
-    bool IsNetworkType(const QByteArray &type)
-    {
-        static const QSet<QByteArray> types { "nfs", "nfs4", "cifs", "smb3", "smbfs",
-            "fuse.sshfs", "sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ceph", "glusterfs" };
-        return types.contains(type);
-    }
+// Network file systems: their mount points are never touched while listing.
+bool IsNetworkType(const QByteArray &type)
+{
+    static const QSet<QByteArray> types { "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
+        "sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ceph", "glusterfs" };
+    return types.contains(type);
+}
 
-    bool IsSystemMountPoint(const QString &path)
-    {
-        static const QStringList prefixes { QStringLiteral("/proc"), QStringLiteral("/sys"),
-            QStringLiteral("/dev"), QStringLiteral("/boot"), QStringLiteral("/snap"),
-            QStringLiteral("/var/lib"), QStringLiteral("/etc") };
-        for (const QString &prefix : prefixes) {
-            if (IsWithin(path, prefix))
-                return true;
-        }
-        // Removable media are mounted below /run/media; the rest of /run is runtime state.
-        return IsWithin(path, QStringLiteral("/run"))
-            && !IsWithin(path, QStringLiteral("/run/media"));
+bool IsSystemMountPoint(const QString &path)
+{
+    static const QStringList prefixes { QStringLiteral("/proc"), QStringLiteral("/sys"),
+        QStringLiteral("/dev"), QStringLiteral("/boot"), QStringLiteral("/snap"),
+        QStringLiteral("/var/lib"), QStringLiteral("/etc") };
+    for (const QString &prefix : prefixes) {
+        if (IsWithin(path, prefix))
+            return true;
     }
+    // Removable media are mounted below /run/media; the rest of /run is runtime state.
+    return IsWithin(path, QStringLiteral("/run")) && !IsWithin(path, QStringLiteral("/run/media"));
+}
 
-    // Mount tables write blank, tab, line feed and backslash as a backslash and three
-    // octal digits.
-    QString DecodeMountField(const QByteArray &field)
-    {
-        QByteArray bytes;
-        bytes.reserve(field.size());
-        for (qsizetype i = 0; i < field.size(); ++i) {
-            const char c = field.at(i);
-            if (c == '\\' && i + 3 < field.size()) {
-                const QByteArray digits = field.mid(i + 1, 3);
-                bool ok = false;
-                const int code = digits.toInt(&ok, 8);
-                if (ok && digits.size() == 3) {
-                    bytes.append(static_cast<char>(code));
-                    i += 3;
-                    continue;
-                }
+// Mount tables write blank, tab, line feed and backslash as a backslash and three
+// octal digits.
+QString DecodeMountField(const QByteArray &field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field.at(i);
+        if (c == '\\' && i + 3 < field.size()) {
+            const QByteArray digits = field.mid(i + 1, 3);
+            bool ok = false;
+            const int code = digits.toInt(&ok, 8);
+            if (ok && digits.size() == 3) {
+                bytes.append(static_cast<char>(code));
+                i += 3;
+                continue;
             }
-            bytes.append(c);
         }
-        return QFile::decodeName(bytes);
+        bytes.append(c);
     }
+    return QFile::decodeName(bytes);
+}
 
-    bool RealIsFolder(const QString &path) { return QFileInfo(path).isDir(); }
+bool RealIsFolder(const QString &path)
+{
+    return QFileInfo(path).isDir();
+}
 
-    QHash<QString, QString> &CurrentFolders()
-    {
-        static QHash<QString, QString> folders;
-        return folders;
-    }
+QHash<QString, QString> &CurrentFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
 
 } // namespace
 

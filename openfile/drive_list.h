@@ -12,8 +12,8 @@ namespace openfile {
 // systems, snap images, system mount points and duplicate mount points are left out.
 // isFolder tells whether a local mount point is a folder (bind mounts of single files are
 // dropped); it is never asked about network file systems, which may not answer.
-[[nodiscard]] QStringList VolumesFromMounts(const QByteArray &mountsText,
-    bool (*isFolder)(const QString &path));
+[[nodiscard]] QStringList VolumesFromMounts(
+    const QByteArray &mountsText, bool (*isFolder)(const QString &path));
 
 // The volumes of this machine now; "/" alone when the mounts table cannot be read.
 [[nodiscard]] QStringList MountedVolumes();

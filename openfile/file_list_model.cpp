@@ -11,22 +11,22 @@
 namespace openfile {
 namespace {
 
-    void SortIgnoringCase(QStringList &names)
-    {
-        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-            const int order = a.compare(b, Qt::CaseInsensitive);
-            return order != 0 ? order < 0 : a < b;
-        });
-    }
+void SortIgnoringCase(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+}
 
-    QStringList Entries(const QString &folder, QDir::Filters kind)
-    {
-        if (!IsReadableFolder(folder))
-            return {};
-        // Without QDir::Hidden the listing leaves out dot entries.
-        QStringList names = QDir(folder).entryList(kind | QDir::NoDotAndDotDot, QDir::Unsorted);
-        return names;
-    }
+QStringList Entries(const QString &folder, QDir::Filters kind)
+{
+    if (!IsReadableFolder(folder))
+        return {};
+    // Without QDir::Hidden the listing leaves out dot entries.
+    QStringList names = QDir(folder).entryList(kind | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return names;
+}
 
 } // namespace
 

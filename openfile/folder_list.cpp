@@ -10,12 +10,12 @@
 namespace openfile {
 namespace {
 
-    constexpr int kPathRole = Qt::UserRole;
+constexpr int kPathRole = Qt::UserRole;
 
-    QString JoinPath(const QString &folder, const QString &name)
-    {
-        return modCommon::AddBackslash(folder) + name;
-    }
+QString JoinPath(const QString &folder, const QString &name)
+{
+    return modCommon::AddBackslash(folder) + name;
+}
 
 } // namespace
 
@@ -39,8 +39,8 @@ FolderList::FolderList(QWidget *parent)
     });
 }
 
-QTreeWidgetItem *FolderList::addFolder(QTreeWidgetItem *parent, const QString &text,
-    const QString &path, bool open)
+QTreeWidgetItem *FolderList::addFolder(
+    QTreeWidgetItem *parent, const QString &text, const QString &path, bool open)
 {
     auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
     item->setText(0, text);
@@ -48,6 +48,12 @@ QTreeWidgetItem *FolderList::addFolder(QTreeWidgetItem *parent, const QString &t
     item->setToolTip(0, path);
     item->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
     return item;
+}
+
+void FolderList::drawBranches(QPainter *, const QRect &, const QModelIndex &) const
+{
+    // The tree always stands open along the current path: there is nothing to fold, so
+    // the indentation stays blank.
 }
 
 void FolderList::showFolder(const QString &root, const QString &path)

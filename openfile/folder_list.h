@@ -26,9 +26,13 @@ signals:
     // The user activated a folder other than the current one.
     void folderActivated(const QString &path);
 
+protected:
+    void drawBranches(
+        QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+
 private:
-    QTreeWidgetItem *addFolder(QTreeWidgetItem *parent, const QString &text,
-        const QString &path, bool open);
+    QTreeWidgetItem *addFolder(
+        QTreeWidgetItem *parent, const QString &text, const QString &path, bool open);
 
     QString m_root;
     QString m_path;

@@ -39,8 +39,8 @@ QFont SansFont(double points)
 
 int TwipsSettingToPixels(ISettingsStore &settings, const QString &key)
 {
-    const auto twips = static_cast<float>(modCommon::LeadingNumber(
-        settings.GetSetting(key, QStringLiteral("1500"))));
+    const auto twips = static_cast<float>(
+        modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500"))));
     return modCommon::ToInt32(twips / kTwipsPerPixel);
 }
 
@@ -113,8 +113,8 @@ void Form3::Load()
     placeFromSettings();
 
     const QString fallbackFolder = openfile::DefaultFolder();
-    QString folder = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastpath"),
-        fallbackFolder));
+    QString folder
+        = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastpath"), fallbackFolder));
     if (!openfile::IsReadableFolder(folder))
         folder = fallbackFolder;
 
@@ -130,8 +130,8 @@ void Form3::Load()
     setDir1Path(folder);
 
     const QString fallbackDrive = openfile::VolumeOf(m_volumes, fallbackFolder);
-    QString drive = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastdrive"),
-        fallbackDrive));
+    QString drive
+        = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastdrive"), fallbackDrive));
     if (!m_volumes.contains(drive) || !openfile::IsReadableFolder(drive))
         drive = fallbackDrive;
     setDrive1Drive(drive);
@@ -164,7 +164,10 @@ void Form3::Drive1_Change()
     setDir1Path(folder);
 }
 
-void Form3::Dir1_Change() { File1->setPath(Dir1->path()); }
+void Form3::Dir1_Change()
+{
+    File1->setPath(Dir1->path());
+}
 
 void Form3::List1_Click()
 {
@@ -176,6 +179,8 @@ void Form3::List1_Click()
 
 void Form3::File1_Click(const QString &fileName)
 {
+    if (m_closed)
+        return;
     const QString folder = File1->path();
     m_host.setSelection(folder, fileName);
     if (m_host.appendFlag() == 0)
@@ -183,7 +188,10 @@ void Form3::File1_Click(const QString &fileName)
     m_host.appendToPlaylist(openfile::PlaylistEntry(folder, fileName));
 }
 
-void Form3::File1_DblClick() { Command1_Click(); }
+void Form3::File1_DblClick()
+{
+    Command1_Click();
+}
 
 void Form3::Command1_Click()
 {

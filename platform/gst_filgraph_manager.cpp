@@ -211,13 +211,12 @@ void FilgraphManager::Handle(GstMessage *message, bool staleEos)
             // ever known.
             if (m_duration <= 0.0) {
                 gint64 value = 0;
-                if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &value) && value > 0)
-                    m_duration = Seconds(value);
-                else if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &value)
-                    && value > 0)
-                    m_duration = Seconds(value);
-                else
-                    m_duration = m_lastPosition;
+                const bool known
+                    = (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &value) != 0
+                          && value > 0)
+                    || (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &value) != 0
+                        && value > 0);
+                m_duration = known ? Seconds(value) : m_lastPosition;
             }
         }
         break;

@@ -23,11 +23,13 @@ QRect twips(int left, int top, int width, int height)
         height / kTwipsPerPixel };
 }
 
+// The labels' narrow sans-serif face (the condensed face where installed).
 QFont labelFont()
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font;
+    font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    font.setPointSizeF(kLabelPointSize);
     return font;
 }
 

@@ -23,6 +23,9 @@ class QPushButton;
 class QScrollBar;
 class QTimer;
 
+// Point size of the main window's labels.
+inline constexpr double kLabelPointSize = 8.25;
+
 // What the main window is built from; every piece outlives it.
 struct Form1Services
 {

@@ -4,6 +4,7 @@
 
 #include "common/numbers.h"
 #include "common/path_routines.h"
+#include "player/label_fit.h"
 #include "player/time_text.h"
 #include "playlist/form4.h"
 #include "playlist/playlist_store.h"
@@ -35,7 +36,7 @@ void Form1::Timer3Tick()
         HScroll1->setValue(modCommon::ClampToInt16(modCommon::IntegerPart(position)));
     const QString text = ClockText(check1->value(), position, state.SongLen);
     if (!text.isEmpty())
-        Label3->setText(text);
+        SetFittedText(*Label3, text, kLabelPointSize);
     if (state.MediaPosition->CurrentPosition() == state.SongLen)
         advanceAtEnd();
 }
@@ -77,5 +78,5 @@ void Form1::HScroll1Scroll(int value)
 void Form1::Timer4Tick()
 {
     MarqueeTick(state);
-    Label8->setText(state.titre2);
+    Label8->setText(DisplayText(state.titre2));
 }

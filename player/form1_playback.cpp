@@ -7,6 +7,7 @@
 #include "platform/media_graph.h"
 #include "platform/message_box.h"
 #include "player/compose_title.h"
+#include "player/label_fit.h"
 #include "trackinfo/mp3_info.h"
 
 #include <QLabel>
@@ -51,7 +52,7 @@ void Form1::PlayIt()
         failPlayback(graph->ErrorText());
         return;
     }
-    Label3->setText(QStringLiteral("0:00"));
+    SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer3->start();
     HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(state.SongLen)));
     state.Playing = true;
@@ -135,8 +136,8 @@ void Form1::GetMP3Info()
     const std::optional<Mp3Info> info = ReadMp3Info(state.SongPath);
     if (!info)
         return;
-    Label2->setText(info->bitrate);
-    Label4->setText(info->samplingRate);
-    Label5->setText(info->channelMode);
+    SetFittedText(*Label2, info->bitrate, kLabelPointSize);
+    SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
+    SetFittedText(*Label5, info->channelMode, kLabelPointSize);
     modCommon::CurrentTag = info->tag;
 }

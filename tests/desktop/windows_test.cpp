@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {

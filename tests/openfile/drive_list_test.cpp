@@ -35,17 +35,20 @@ TEST(DriveList, KeepsRootAndRealVolumesAndLeavesPseudoAndSystemMountsOut)
                               "garbage\n";
     g_asked.clear();
     EXPECT_EQ(openfile::VolumesFromMounts(mounts, FolderUnlessNamedFile),
-        (QStringList { "/", "/home", "/media/ann/USB STICK", "/mnt/share", "/run/media/ann/Disk" }));
+        (QStringList {
+            "/", "/home", "/media/ann/USB STICK", "/mnt/share", "/run/media/ann/Disk" }));
     EXPECT_FALSE(g_asked.contains(QStringLiteral("/mnt/share")));
 }
 
 TEST(DriveList, UnreadableTableStillGivesTheRoot)
 {
-    EXPECT_EQ(openfile::VolumesFromMounts(QByteArray(), FolderUnlessNamedFile), QStringList { "/" });
+    EXPECT_EQ(
+        openfile::VolumesFromMounts(QByteArray(), FolderUnlessNamedFile), QStringList { "/" });
     EXPECT_EQ(openfile::MountedVolumes().value(0), "/");
 }
 
-struct VolumeCase {
+struct VolumeCase
+{
     const char *path;
     const char *volume;
 };

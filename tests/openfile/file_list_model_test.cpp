@@ -45,19 +45,19 @@ TEST_F(AudioFolder, MpegPatternListsRegularFilesIgnoringCaseSortedWithoutDotFile
 
 TEST_F(AudioFolder, WmaPatternListsOnlyWmaFiles)
 {
-    EXPECT_EQ(MatchingFiles(m_dir.path(), QStringLiteral("*.wma")),
-        (QStringList { "c.WMA", "Zed.wma" }));
+    EXPECT_EQ(
+        MatchingFiles(m_dir.path(), QStringLiteral("*.wma")), (QStringList { "c.WMA", "Zed.wma" }));
 }
 
 TEST_F(AudioFolder, SubfoldersAreSortedIgnoringCaseWithoutDotFolders)
 {
-    EXPECT_EQ(openfile::Subfolders(m_dir.path()),
-        (QStringList { "Alpha", "beta", "folder.mp3" }));
+    EXPECT_EQ(openfile::Subfolders(m_dir.path()), (QStringList { "Alpha", "beta", "folder.mp3" }));
 }
 
 TEST(FileListModel, MissingOrRelativeFolderListsNothing)
 {
-    EXPECT_TRUE(MatchingFiles(QStringLiteral("/no/such/folder"), QStringLiteral("*.mp3")).isEmpty());
+    EXPECT_TRUE(
+        MatchingFiles(QStringLiteral("/no/such/folder"), QStringLiteral("*.mp3")).isEmpty());
     EXPECT_TRUE(MatchingFiles(QStringLiteral("c:\\"), QStringLiteral("*.mp3")).isEmpty());
     EXPECT_TRUE(openfile::Subfolders(QString()).isEmpty());
     EXPECT_FALSE(openfile::IsReadableFolder(QStringLiteral("c:\\")));
@@ -67,8 +67,8 @@ TEST(FileListModel, MissingOrRelativeFolderListsNothing)
 TEST(FileListModel, EntryOfAFileInTheRootHoldsTwoSeparators)
 {
     EXPECT_EQ(openfile::PlaylistEntry(QStringLiteral("/"), QStringLiteral("x.mp3")), "//x.mp3");
-    EXPECT_EQ(openfile::PlaylistEntry(QStringLiteral("/tmp"), QStringLiteral("x.mp3")),
-        "/tmp/x.mp3");
+    EXPECT_EQ(
+        openfile::PlaylistEntry(QStringLiteral("/tmp"), QStringLiteral("x.mp3")), "/tmp/x.mp3");
 }
 
 TEST(FileListModel, FolderTextHasNoTrailingSeparatorExceptForTheRoot)

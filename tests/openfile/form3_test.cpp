@@ -64,8 +64,8 @@ protected:
         qputenv("HOME", m_home.toLocal8Bit());
 
         settings.values.insert(QStringLiteral("lastpath"), m_folder);
-        settings.values.insert(QStringLiteral("lastdrive"),
-            openfile::VolumeOf(openfile::MountedVolumes(), m_folder));
+        settings.values.insert(
+            QStringLiteral("lastdrive"), openfile::VolumeOf(openfile::MountedVolumes(), m_folder));
     }
     void TearDown() override
     {
@@ -225,7 +225,8 @@ TEST_F(Form3Window, ActivatingASubfolderMovesTheFileListThere)
     EXPECT_EQ(host.playlist, QStringList { m_folder + QStringLiteral("/sub/inner.mp3") });
 }
 
-struct FallbackCase {
+struct FallbackCase
+{
     const char *name;
     const char *savedFolder; // nullptr: the key is missing
     bool musicExists;
@@ -240,7 +241,8 @@ TEST_P(Form3Fallback, MissingSavedFolderFallsBackToMusicElseHome)
     if (GetParam().savedFolder == nullptr)
         settings.values.remove(QStringLiteral("lastpath"));
     else
-        settings.values.insert(QStringLiteral("lastpath"), QString::fromUtf8(GetParam().savedFolder));
+        settings.values.insert(
+            QStringLiteral("lastpath"), QString::fromUtf8(GetParam().savedFolder));
     if (GetParam().musicExists) {
         ASSERT_TRUE(QDir(m_home).mkdir(QStringLiteral("Music")));
     }
@@ -263,8 +265,8 @@ TEST_F(Form3Window, MissingSavedDriveFallsBackToTheDefaultDrive)
 {
     settings.values.insert(QStringLiteral("lastdrive"), QStringLiteral("/no/such/drive"));
     open();
-    EXPECT_EQ(m_form->Drive1->currentText(),
-        openfile::VolumeOf(openfile::MountedVolumes(), m_home));
+    EXPECT_EQ(
+        m_form->Drive1->currentText(), openfile::VolumeOf(openfile::MountedVolumes(), m_home));
     EXPECT_EQ(m_form->Dir1->path(), m_folder);
 }
 
@@ -298,7 +300,8 @@ TEST_F(Form3Window, UnreadableDriveFallsBackToThePreviousChoice)
     EXPECT_EQ(m_form->File1->count(), 3);
 }
 
-struct PositionCase {
+struct PositionCase
+{
     const char *stored;
     int pixels;
 };
@@ -338,7 +341,8 @@ TEST_F(Form3Window, IsAFixedToolWindowWithItsCaptionAndFonts)
     EXPECT_EQ(Items(m_form->List1), (QStringList { "MPEG Audio files", "MS-Audio Files" }));
 }
 
-struct ControlCase {
+struct ControlCase
+{
     const char *name;
     QRect pixels;
 };

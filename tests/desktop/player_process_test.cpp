@@ -1,0 +1,299 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The real player as a child process under Xvfb: its tray item as a StatusNotifierItem
+// host sees it, its MPRIS service as playerctl drives it, and the alternate-volume box
+// across a restart.
+#include "support/test_audio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QString kSource = QStringLiteral(ZELO_SOURCE_DIR);
+const QString kPlayerBinary = QStringLiteral(ZELO_BINARY_DIR "/app/zelo");
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString Script(const QString &name)
+{
+    return kSource + QStringLiteral("/tests/desktop/") + name;
+}
+
+QString Output(const QString &program, const QStringList &arguments, bool *ok = nullptr)
+{
+    QString output;
+    const bool succeeded = testaudio::Run(program, arguments, 15000, &output);
+    if (ok != nullptr)
+        *ok = succeeded;
+    return output.trimmed();
+}
+
+QString SniClient(const QStringList &arguments, bool *ok = nullptr)
+{
+    return Output(kPython, QStringList { Script(QStringLiteral("sni_client.py")) } + arguments, ok);
+}
+
+QString Playerctl(const QStringList &arguments)
+{
+    return Output(QStringLiteral("playerctl"), QStringList { "-p", "zelo" } + arguments);
+}
+
+// xwininfo's facts of the window with this title: "IsViewable", "IsUnMapped", ...
+struct WindowFacts
+{
+    bool found = false;
+    QString mapState;
+    QPoint topLeft;
+};
+
+WindowFacts Window(const QString &display, const QString &title)
+{
+    bool ok = false;
+    const QString text = Output(QStringLiteral("xwininfo"),
+        { QStringLiteral("-display"), display, QStringLiteral("-name"), title }, &ok);
+    WindowFacts facts;
+    if (!ok)
+        return facts;
+    facts.found = true;
+    static const QRegularExpression map(QStringLiteral("Map State:\\s*(\\w+)"));
+    static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
+    static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+    facts.mapState = map.match(text).captured(1);
+    facts.topLeft = QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
+    return facts;
+}
+
+class PlayerProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_display = qEnvironmentVariable("ZELO_TEST_DISPLAY");
+        if (m_display.isEmpty())
+            GTEST_SKIP() << "no test display (run inside scripts/with-services)";
+        if (!QFile::exists(kPlayerBinary))
+            GTEST_SKIP() << "the player is not built: " << kPlayerBinary.toStdString();
+        ASSERT_TRUE(m_dir.isValid());
+        m_watcher = std::make_unique<QProcess>();
+        m_watcher->start(kPython, { Script(QStringLiteral("sni_watcher.py")) });
+        ASSERT_TRUE(m_watcher->waitForStarted(5000));
+        ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000))
+            << "the watcher did not start";
+        ASSERT_EQ(m_watcher->readLine().trimmed(), QByteArray("ready"));
+        m_track = testaudio::MakeToneMp3(m_dir.filePath(QStringLiteral("tone.mp3")),
+            { .seconds = 30.0 });
+        ASSERT_FALSE(m_track.isEmpty());
+    }
+
+    void TearDown() override
+    {
+        stopPlayer();
+        if (m_watcher) {
+            m_watcher->terminate();
+            m_watcher->waitForFinished(5000);
+        }
+    }
+
+    void startPlayer(const QStringList &arguments)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("ZELO_AUDIO_SINK"), QStringLiteral("fakesink sync=true"));
+        m_player = std::make_unique<QProcess>();
+        m_player->setProcessEnvironment(env);
+        m_player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_player->start(kPlayerBinary, arguments);
+        ASSERT_TRUE(m_player->waitForStarted(5000));
+        ASSERT_TRUE(testaudio::WaitFor([&] { return !item().isEmpty(); }, 15000))
+            << "the player's tray item never registered";
+        ASSERT_TRUE(testaudio::WaitFor(
+            [&] { return !Playerctl({ QStringLiteral("status") }).isEmpty(); }, 15000))
+            << "the player never appeared on MPRIS";
+    }
+
+    // Waits for the player to end by itself; true when it exited normally.
+    bool playerEnds()
+    {
+        if (!m_player)
+            return true;
+        const bool ended = m_player->waitForFinished(15000);
+        return ended && m_player->exitStatus() == QProcess::NormalExit && m_player->exitCode() == 0;
+    }
+
+    void stopPlayer()
+    {
+        if (!m_player || m_player->state() == QProcess::NotRunning)
+            return;
+        m_player->terminate();
+        if (!m_player->waitForFinished(10000)) {
+            m_player->kill();
+            m_player->waitForFinished(5000);
+        }
+    }
+
+    // The first item the watcher lists, or empty.
+    static QString item()
+    {
+        return SniClient({ QStringLiteral("items") }).section(QLatin1Char('\n'), 0, 0);
+    }
+
+    bool waitForStatus(const QString &status)
+    {
+        return testaudio::WaitFor([&] { return Playerctl({ QStringLiteral("status") }) == status; },
+            10000);
+    }
+
+    void click(QPoint point)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcess process;
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        process.setProcessEnvironment(env);
+        process.start(kPython,
+            QStringList { Script(QStringLiteral("x_click.py")), QString::number(point.x()),
+                QString::number(point.y()) });
+        ASSERT_TRUE(process.waitForFinished(10000));
+        ASSERT_EQ(process.exitCode(), 0);
+    }
+
+    QString m_display;
+    QTemporaryDir m_dir;
+    QString m_track;
+    std::unique_ptr<QProcess> m_watcher;
+    std::unique_ptr<QProcess> m_player;
+};
+
+TEST_F(PlayerProcess, TrayItemShowsTooltipAndTheSixMenuItems)
+{
+    startPlayer({});
+    const QString tooltip = SniClient({ QStringLiteral("tooltip"), item() });
+    EXPECT_TRUE(tooltip.contains(QStringLiteral("Zelo"))) << tooltip.toStdString();
+    // The menu protocol marks the keyboard letter with "_" where Qt has "&".
+    EXPECT_EQ(SniClient({ QStringLiteral("labels"), item() }),
+        QStringLiteral("_Play\n_Stop\nP_ause\n_Prev\n_Next\n_Close"));
+}
+
+TEST_F(PlayerProcess, CloseFromTheTrayMenuEndsThePlayerAndTheItem)
+{
+    startPlayer({ m_track });
+    bool ok = false;
+    SniClient({ QStringLiteral("click"), item(), QStringLiteral("_Close") }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(playerEnds());
+    EXPECT_TRUE(testaudio::WaitFor([] { return item().isEmpty(); }, 10000));
+}
+
+TEST_F(PlayerProcess, ActivatingTheItemShowsTheHiddenMainWindow)
+{
+    startPlayer({});
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    const QPoint origin = Window(m_display, QStringLiteral("Zelo")).topLeft;
+    // Command6, the minimize button, at 2160,720 twips.
+    click(origin + QPoint(144 + 12, 48 + 8));
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState != "IsViewable"; }, 10000))
+        << "the minimize button did not hide the main window";
+    bool ok = false;
+    SniClient({ QStringLiteral("activate"), item() }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    EXPECT_EQ(Window(m_display, QStringLiteral("Zelo")).topLeft, origin);
+}
+
+TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
+{
+    startPlayer({ m_track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("--format"),
+                  QStringLiteral("{{xesam:url}}") }),
+        QUrl::fromLocalFile(m_track).toString(QUrl::FullyEncoded));
+    EXPECT_TRUE(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") })
+                    .startsWith(QStringLiteral("/org/zelo/track/")));
+    const qint64 length
+        = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong();
+    EXPECT_NEAR(static_cast<double>(length), 30e6, 0.5e6);
+
+    Playerctl({ QStringLiteral("pause") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Paused")));
+    Playerctl({ QStringLiteral("pause") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Paused"))) << "pause does not resume";
+    Playerctl({ QStringLiteral("play") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    Playerctl({ QStringLiteral("play-pause") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Paused")));
+    Playerctl({ QStringLiteral("play-pause") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    Playerctl({ QStringLiteral("stop") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Stopped")));
+    Playerctl({ QStringLiteral("play") });
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Playing"))) << "play starts the selected track";
+    Playerctl({ QStringLiteral("next") });
+    Playerctl({ QStringLiteral("previous") });
+    EXPECT_FALSE(Playerctl({ QStringLiteral("status") }).isEmpty()) << "the player still answers";
+    EXPECT_EQ(m_player->state(), QProcess::Running);
+}
+
+// The sink's raw volume (the first channel), or -1.
+long RawVolume(const QString &sink)
+{
+    const QString text = Output(QStringLiteral("pactl"), { QStringLiteral("get-sink-volume"), sink });
+    static const QRegularExpression channel(QStringLiteral(":\\s*(\\d+)\\s*/"));
+    const auto match = channel.match(text);
+    return match.hasMatch() ? match.captured(1).toLong() : -1;
+}
+
+TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndNothingIsSentAtStart)
+{
+    if (!testaudio::PulseAvailable())
+        GTEST_SKIP() << "no PulseAudio server";
+    startPlayer({});
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    const QPoint origin = Window(m_display, QStringLiteral("Zelo")).topLeft;
+    // Command4, the About button, at 1800,720 twips.
+    click(origin + QPoint(120 + 12, 48 + 8));
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("About Zelo")).mapState == "IsViewable"; },
+        10000));
+    // Check1 at 240,1560 twips in the About window.
+    click(Window(m_display, QStringLiteral("About Zelo")).topLeft + QPoint(16 + 6, 104 + 8));
+    Output(QStringLiteral("dbus-send"),
+        { QStringLiteral("--session"), QStringLiteral("--dest=org.mpris.MediaPlayer2.zelo"),
+            QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit") });
+    ASSERT_TRUE(playerEnds());
+
+    QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(conf.readAll());
+    EXPECT_TRUE(stored.contains(QRegularExpression(QStringLiteral("volume=\"? 1\"?"))))
+        << stored.toStdString();
+
+    for (const QString &sink : { QStringLiteral("out0"), QStringLiteral("out1") })
+        ASSERT_TRUE(testaudio::Run(
+            QStringLiteral("pactl"), { QStringLiteral("set-sink-volume"), sink, QStringLiteral("20000") }));
+    startPlayer({});
+    EXPECT_EQ(Playerctl({ QStringLiteral("volume") }).toDouble(), 1.0);
+    EXPECT_EQ(RawVolume(QStringLiteral("out0")), 20000);
+    EXPECT_EQ(RawVolume(QStringLiteral("out1")), 20000);
+
+    Playerctl({ QStringLiteral("volume"), QStringLiteral("0.5") });
+    // Word 32768 on the cubic scale: cbrt(32768 / 65535) x 65536.
+    const long expected = std::lround(std::cbrt(32768.0 / 65535.0) * 65536.0);
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return std::abs(RawVolume(QStringLiteral("out1")) - expected) <= 2; }, 10000))
+        << "out1 holds " << RawVolume(QStringLiteral("out1"));
+    EXPECT_EQ(RawVolume(QStringLiteral("out0")), 20000);
+}
+
+} // namespace
