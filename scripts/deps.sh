@@ -4,6 +4,8 @@ ZELO_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev l
 libgtest-dev libgmock-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
 libpulse-dev fonts-dejavu-core fonts-dejavu-extra"
+# A desktop brings its own sound server (PulseAudio or PipeWire); nothing more to run.
+ZELO_RUN_PACKAGES=""
 ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
 gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format"
 
@@ -22,10 +24,10 @@ zelo_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into $1 (warnings as errors when $2 is ON).
+# Configures and builds into $1 (warnings as errors when $2 is ON, tests when $3 is ON).
 zelo_build() {
-    local build_dir=$1 werror=${2:-OFF}
+    local build_dir=$1 werror=${2:-OFF} tests=${3:-ON}
     cmake -S "$ZELO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZELO_WERROR="$werror" >/dev/null
+        -DZELO_WERROR="$werror" -DZELO_BUILD_TESTS="$tests" >/dev/null
     cmake --build "$build_dir"
 }
