@@ -12,6 +12,6 @@ QString CommandLineText(const QStringList &arguments, const QString &currentFold
     if (path.startsWith(QStringLiteral("file://")))
         path = QUrl(path).toLocalFile();
     if (QDir::isRelativePath(path))
-        path = QDir(currentFolder).filePath(path);
+        path = QDir::cleanPath(QDir(currentFolder).filePath(path));
     return u'"' + path + u'"';
 }

@@ -18,7 +18,9 @@
 namespace {
 
 const QString kSource = QStringLiteral(ZELO_SOURCE_DIR);
-const QString kPlayerBinary = QStringLiteral(ZELO_BINARY_DIR "/app/zelo");
+// ZELO_PLAYER_BINARY names another build of the player to test.
+const QString kPlayerBinary
+    = qEnvironmentVariable("ZELO_PLAYER_BINARY", QStringLiteral(ZELO_BINARY_DIR "/app/zelo"));
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
 QString Script(const QString &name)
