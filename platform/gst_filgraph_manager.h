@@ -28,7 +28,7 @@ public:
     bool Pause() override;
     bool Stop() override;
     bool Failed() override;
-    QString ErrorText() const override;
+    [[nodiscard]] QString ErrorText() const override;
 
     double Duration() override;
     double CurrentPosition() override;

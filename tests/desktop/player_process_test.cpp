@@ -57,10 +57,18 @@ struct WindowFacts
 
 WindowFacts Window(const QString &display, const QString &title)
 {
+    WindowFacts facts;
+    // The player's own windows carry its class; Qt's helper windows share the title.
+    const QString tree = Output(QStringLiteral("xwininfo"),
+        { QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree") });
+    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"%1\": \\(\"zelo\"")
+                                      .arg(QRegularExpression::escape(title)));
+    const QString id = line.match(tree).captured(1);
+    if (id.isEmpty())
+        return facts;
     bool ok = false;
     const QString text = Output(QStringLiteral("xwininfo"),
-        { QStringLiteral("-display"), display, QStringLiteral("-name"), title }, &ok);
-    WindowFacts facts;
+        { QStringLiteral("-display"), display, QStringLiteral("-id"), id }, &ok);
     if (!ok)
         return facts;
     facts.found = true;
@@ -220,8 +228,9 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("--format"),
                   QStringLiteral("{{xesam:url}}") }),
         QUrl::fromLocalFile(m_track).toString(QUrl::FullyEncoded));
+    // playerctl quotes object paths.
     EXPECT_TRUE(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") })
-                    .startsWith(QStringLiteral("/org/zelo/track/")));
+                    .startsWith(QStringLiteral("'/org/zelo/track/")));
     const qint64 length
         = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong();
     EXPECT_NEAR(static_cast<double>(length), 30e6, 0.5e6);

@@ -90,25 +90,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
         BadInput { "EmptyPath", [](const QTemporaryDir &, std::string *) { return QString(); } },
         BadInput { "ZeroByteFile",
             [](const QTemporaryDir &dir, std::string *) {
-                const QString path = dir.filePath(QStringLiteral("empty.mp3"));
+                QString path = dir.filePath(QStringLiteral("empty.mp3"));
                 EXPECT_TRUE(WriteFile(path, {}));
                 return path;
             } },
         BadInput { "TextFileNamedMp3",
             [](const QTemporaryDir &dir, std::string *) {
-                const QString path = dir.filePath(QStringLiteral("notes.mp3"));
+                QString path = dir.filePath(QStringLiteral("notes.mp3"));
                 EXPECT_TRUE(WriteFile(path, QByteArray("shopping list\n").repeated(400)));
                 return path;
             } },
         BadInput { "Folder",
             [](const QTemporaryDir &dir, std::string *) {
-                const QString path = dir.filePath(QStringLiteral("album.mp3"));
+                QString path = dir.filePath(QStringLiteral("album.mp3"));
                 EXPECT_TRUE(QDir().mkdir(path));
                 return path;
             } },
         BadInput { "UnreadableFile",
             [](const QTemporaryDir &dir, std::string *skip) {
-                const QString path = MakeTone(dir);
+                QString path = MakeTone(dir);
                 EXPECT_FALSE(path.isEmpty());
                 QFile::setPermissions(path, {});
                 QFile probe(path);
