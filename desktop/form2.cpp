@@ -18,11 +18,16 @@ QRect FromTwips(int left, int top, int width, int height)
         height / kTwipsPerPixel };
 }
 
+// The narrow sans-serif face (the condensed one where installed), so that the texts fit
+// their labels as they were laid out.
 QFont LabelFont()
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    QFont font;
+    font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans") });
     font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(8.25);
+    // A little smaller than the main window's labels: "Mpeg Layer-3 Player" and the check
+    // box caption were laid out for a narrower face than any free one.
+    font.setPointSizeF(7.75);
     return font;
 }
 

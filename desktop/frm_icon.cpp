@@ -68,8 +68,8 @@ void frmIcon::Load()
     // button comes in as 516 and the menu pops up from MouseMove.
     if (m_statusNotifier)
         icon->setContextMenu(mnuPopup);
-    connect(icon, &QSystemTrayIcon::activated, this,
-        [this](QSystemTrayIcon::ActivationReason reason) {
+    connect(
+        icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (const int m = MessageFor(reason, m_statusNotifier); m != 0)
                 MouseMove(m);
         });

@@ -44,7 +44,8 @@ public:
 
     // A tray activation as a message number (0: none). statusNotifier: the icon lives in
     // a StatusNotifierItem tray rather than an XEmbed one.
-    [[nodiscard]] static int MessageFor(QSystemTrayIcon::ActivationReason reason, bool statusNotifier);
+    [[nodiscard]] static int MessageFor(
+        QSystemTrayIcon::ActivationReason reason, bool statusNotifier);
 
     QMenu *mnuPopup = nullptr;
     // The menu items by index: 2, 3, 4, 7, 8 and 12.

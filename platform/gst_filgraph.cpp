@@ -26,6 +26,17 @@ GstElement *MakeSink(const QString &description)
     return sink;
 }
 
+// The sound server's sink where its plugin is installed (PipeWire serves the same
+// protocol). autoaudiosink would quietly fall back to a fake sink when no server answers,
+// and the player would then play in silence instead of saying why.
+GstElement *DefaultSink()
+{
+    GstElement *sink = gst_element_factory_make("pulsesink", nullptr);
+    if (sink)
+        gst_object_ref_sink(sink);
+    return sink;
+}
+
 } // namespace
 
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
@@ -42,12 +53,12 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
         return nullptr;
     gst_object_ref_sink(playbin);
     gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
-    if (!m_audioSink.trimmed().isEmpty()) {
-        GstElement *sink = MakeSink(m_audioSink);
-        if (!sink) {
-            gst_object_unref(playbin);
-            return nullptr;
-        }
+    GstElement *sink = m_audioSink.trimmed().isEmpty() ? DefaultSink() : MakeSink(m_audioSink);
+    if (!sink && !m_audioSink.trimmed().isEmpty()) {
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    if (sink) {
         g_object_set(playbin, "audio-sink", sink, nullptr);
         gst_object_unref(sink);
     }

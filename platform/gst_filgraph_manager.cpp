@@ -66,10 +66,10 @@ bool FilgraphManager::RenderFile(const QString &path)
     bool ready = false;
     switch (gst_element_set_state(m_pipeline, GST_STATE_PAUSED)) {
     case GST_STATE_CHANGE_FAILURE:
-        WaitForPreroll(kRefusalGraceMs, false);
+        ReadBusUntil(m_failed, kRefusalGraceMs, false);
         break;
     case GST_STATE_CHANGE_ASYNC:
-        ready = WaitForPreroll(kPrerollTimeoutMs, false);
+        ready = ReadBusUntil(m_prerolled, kPrerollTimeoutMs, false);
         if (!ready && !m_failed)
             Fail(QStringLiteral("The file took too long to open."));
         break;
@@ -97,7 +97,7 @@ bool FilgraphManager::Run()
     m_paused = m_stopped = false;
     m_pausedAt.reset();
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
-        WaitForPreroll(kRefusalGraceMs, false);
+        ReadBusUntil(m_failed, kRefusalGraceMs, false);
         if (!m_failed)
             Fail(QStringLiteral("Playback could not start."));
         return false;
@@ -232,10 +232,10 @@ void FilgraphManager::Handle(GstMessage *message, bool staleEos)
     }
 }
 
-bool FilgraphManager::WaitForPreroll(int timeoutMs, bool staleEos)
+bool FilgraphManager::ReadBusUntil(const bool &done, int timeoutMs, bool staleEos)
 {
     const gint64 deadline = g_get_monotonic_time() + gint64 { timeoutMs } * 1000;
-    while (!m_prerolled && !m_failed) {
+    while (!done && !m_failed) {
         const gint64 remaining = deadline - g_get_monotonic_time();
         if (remaining <= 0)
             return false;
@@ -245,7 +245,7 @@ bool FilgraphManager::WaitForPreroll(int timeoutMs, bool staleEos)
         Handle(message, staleEos);
         gst_message_unref(message);
     }
-    return m_prerolled && !m_failed;
+    return done;
 }
 
 bool FilgraphManager::Seek(double seconds)
@@ -268,7 +268,7 @@ bool FilgraphManager::Seek(double seconds)
     m_lastPosition = seconds;
     // Until the pipeline has prerolled at the new place, the position still reads the old
     // one and an end of stream on the bus belongs to the old place.
-    WaitForPreroll(kSeekTimeoutMs, true);
+    ReadBusUntil(m_prerolled, kSeekTimeoutMs, true);
     return true;
 }
 

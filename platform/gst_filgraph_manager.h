@@ -40,8 +40,9 @@ private:
     void ReadBus();
     // While a flushing seek settles, an end of stream from before it is stale.
     void Handle(GstMessage *message, bool staleEos);
-    // Reads the bus until the pipeline has prerolled, an error came or timeoutMs passed.
-    bool WaitForPreroll(int timeoutMs, bool staleEos);
+    // Reads the bus until done is set (by Handle), an error came or timeoutMs passed;
+    // returns done.
+    bool ReadBusUntil(const bool &done, int timeoutMs, bool staleEos);
     bool Seek(double seconds);
     void Fail(const QString &reason);
     void Release();

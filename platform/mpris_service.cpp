@@ -116,11 +116,17 @@ void MprisPlayerAdaptor::Play()
     m_service.target().play();
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong) { }
+void MprisPlayerAdaptor::Seek(qlonglong)
+{
+}
 
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &, qlonglong) { }
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &, qlonglong)
+{
+}
 
-void MprisPlayerAdaptor::OpenUri(const QString &) { }
+void MprisPlayerAdaptor::OpenUri(const QString &)
+{
+}
 
 MprisService::MprisService(IRemoteTarget &target, QObject *parent)
     : QObject(parent)

@@ -134,7 +134,8 @@ struct PulseWaveOut::Impl
 
     [[nodiscard]] bool anyDirty() const
     {
-        return std::any_of(pending.begin(), pending.end(), [](const Pending &p) { return p.dirty; });
+        return std::any_of(
+            pending.begin(), pending.end(), [](const Pending &p) { return p.dirty; });
     }
 
     void dropPending()
@@ -262,8 +263,8 @@ struct PulseWaveOut::Impl
             return;
         }
         if (info != nullptr)
-            self->sinks.push_back({ info->index, info->name != nullptr ? info->name : "",
-                info->channel_map });
+            self->sinks.push_back(
+                { info->index, info->name != nullptr ? info->name : "", info->channel_map });
     }
 
     [[nodiscard]] const SinkEntry *sinkFor(std::size_t device) const

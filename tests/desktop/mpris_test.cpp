@@ -63,10 +63,11 @@ protected:
     }
 
     // Calls a method from the probe connection while this thread keeps serving the bus.
-    std::optional<QDBusMessage> call(const QString &interfaceName, const QString &method,
-        const QVariantList &arguments = {})
+    std::optional<QDBusMessage> call(
+        const QString &interfaceName, const QString &method, const QVariantList &arguments = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, interfaceName, method);
+        QDBusMessage message
+            = QDBusMessage::createMethodCall(kService, kPath, interfaceName, method);
         message.setArguments(arguments);
         QDBusPendingCallWatcher watcher(m_probe->asyncCall(message, 5000));
         if (!testaudio::WaitFor([&] { return watcher.isFinished(); }, 10000))
@@ -135,8 +136,8 @@ class MprisMethods : public Mpris, public ::testing::WithParamInterface<MethodRo
 
 TEST_P(MprisMethods, ReachTheTarget)
 {
-    ASSERT_TRUE(call(QString::fromLatin1(GetParam().interfaceName),
-        QString::fromLatin1(GetParam().method)));
+    ASSERT_TRUE(call(
+        QString::fromLatin1(GetParam().interfaceName), QString::fromLatin1(GetParam().method)));
     EXPECT_EQ(m_target.calls, QStringList { QString::fromLatin1(GetParam().targetCall) });
 }
 
@@ -153,9 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Mpris, MprisMethods,
 
 TEST_F(Mpris, MetadataDescribesTheTrack)
 {
-    m_target.current = { QStringLiteral("/org/zelo/track/3"), QStringLiteral("Tone"),
-        { QStringLiteral("Sine") }, QStringLiteral("Tests"), 3'000'000,
-        QStringLiteral("file:///tmp/a%20b.mp3") };
+    m_target.current
+        = { QStringLiteral("/org/zelo/track/3"), QStringLiteral("Tone"), { QStringLiteral("Sine") },
+              QStringLiteral("Tests"), 3'000'000, QStringLiteral("file:///tmp/a%20b.mp3") };
     const QVariantMap map = metadata();
     EXPECT_EQ(map.value("mpris:trackid").value<QDBusObjectPath>().path(),
         QStringLiteral("/org/zelo/track/3"));

@@ -61,8 +61,8 @@ WindowFacts Window(const QString &display, const QString &title)
     // The player's own windows carry its class; Qt's helper windows share the title.
     const QString tree = Output(QStringLiteral("xwininfo"),
         { QStringLiteral("-display"), display, QStringLiteral("-root"), QStringLiteral("-tree") });
-    const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) \"%1\": \\(\"zelo\"")
-                                      .arg(QRegularExpression::escape(title)));
+    const QRegularExpression line(
+        QStringLiteral("(0x[0-9a-f]+) \"%1\": \\(\"zelo\"").arg(QRegularExpression::escape(title)));
     const QString id = line.match(tree).captured(1);
     if (id.isEmpty())
         return facts;
@@ -97,8 +97,8 @@ protected:
         ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000))
             << "the watcher did not start";
         ASSERT_EQ(m_watcher->readLine().trimmed(), QByteArray("ready"));
-        m_track = testaudio::MakeToneMp3(m_dir.filePath(QStringLiteral("tone.mp3")),
-            { .seconds = 30.0 });
+        m_track = testaudio::MakeToneMp3(
+            m_dir.filePath(QStringLiteral("tone.mp3")), { .seconds = 30.0 });
         ASSERT_FALSE(m_track.isEmpty());
     }
 
@@ -156,10 +156,17 @@ protected:
         return SniClient({ QStringLiteral("items") }).section(QLatin1Char('\n'), 0, 0);
     }
 
+    // Waits until the window with this title is on screen.
+    bool waitForWindow(const QString &title, bool viewable = true)
+    {
+        return testaudio::WaitFor(
+            [&] { return (Window(m_display, title).mapState == "IsViewable") == viewable; }, 10000);
+    }
+
     bool waitForStatus(const QString &status)
     {
-        return testaudio::WaitFor([&] { return Playerctl({ QStringLiteral("status") }) == status; },
-            10000);
+        return testaudio::WaitFor(
+            [&] { return Playerctl({ QStringLiteral("status") }) == status; }, 10000);
     }
 
     void click(QPoint point)
@@ -205,19 +212,16 @@ TEST_F(PlayerProcess, CloseFromTheTrayMenuEndsThePlayerAndTheItem)
 TEST_F(PlayerProcess, ActivatingTheItemShowsTheHiddenMainWindow)
 {
     startPlayer({});
-    ASSERT_TRUE(testaudio::WaitFor(
-        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
     const QPoint origin = Window(m_display, QStringLiteral("Zelo")).topLeft;
     // Command6, the minimize button, at 2160,720 twips.
     click(origin + QPoint(144 + 12, 48 + 8));
-    ASSERT_TRUE(testaudio::WaitFor(
-        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState != "IsViewable"; }, 10000))
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo"), false))
         << "the minimize button did not hide the main window";
     bool ok = false;
     SniClient({ QStringLiteral("activate"), item() }, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_TRUE(testaudio::WaitFor(
-        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    EXPECT_TRUE(waitForWindow(QStringLiteral("Zelo")));
     EXPECT_EQ(Window(m_display, QStringLiteral("Zelo")).topLeft, origin);
 }
 
@@ -258,7 +262,8 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
 // The sink's raw volume (the first channel), or -1.
 long RawVolume(const QString &sink)
 {
-    const QString text = Output(QStringLiteral("pactl"), { QStringLiteral("get-sink-volume"), sink });
+    const QString text
+        = Output(QStringLiteral("pactl"), { QStringLiteral("get-sink-volume"), sink });
     static const QRegularExpression channel(QStringLiteral(":\\s*(\\d+)\\s*/"));
     const auto match = channel.match(text);
     return match.hasMatch() ? match.captured(1).toLong() : -1;
@@ -269,19 +274,18 @@ TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndNothingIsSentAtStart)
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
     startPlayer({});
-    ASSERT_TRUE(testaudio::WaitFor(
-        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 10000));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
     const QPoint origin = Window(m_display, QStringLiteral("Zelo")).topLeft;
     // Command4, the About button, at 1800,720 twips.
     click(origin + QPoint(120 + 12, 48 + 8));
-    ASSERT_TRUE(testaudio::WaitFor(
-        [&] { return Window(m_display, QStringLiteral("About Zelo")).mapState == "IsViewable"; },
-        10000));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("About Zelo")));
     // Check1 at 240,1560 twips in the About window.
     click(Window(m_display, QStringLiteral("About Zelo")).topLeft + QPoint(16 + 6, 104 + 8));
     Output(QStringLiteral("dbus-send"),
-        { QStringLiteral("--session"), QStringLiteral("--dest=org.mpris.MediaPlayer2.zelo"),
-            QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Quit") });
+        { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+            QStringLiteral("--dest=org.mpris.MediaPlayer2.zelo"),
+            QStringLiteral("/org/mpris/MediaPlayer2"),
+            QStringLiteral("org.mpris.MediaPlayer2.Quit") });
     ASSERT_TRUE(playerEnds());
 
     QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
@@ -291,8 +295,8 @@ TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndNothingIsSentAtStart)
         << stored.toStdString();
 
     for (const QString &sink : { QStringLiteral("out0"), QStringLiteral("out1") })
-        ASSERT_TRUE(testaudio::Run(
-            QStringLiteral("pactl"), { QStringLiteral("set-sink-volume"), sink, QStringLiteral("20000") }));
+        ASSERT_TRUE(testaudio::Run(QStringLiteral("pactl"),
+            { QStringLiteral("set-sink-volume"), sink, QStringLiteral("20000") }));
     startPlayer({});
     EXPECT_EQ(Playerctl({ QStringLiteral("volume") }).toDouble(), 1.0);
     EXPECT_EQ(RawVolume(QStringLiteral("out0")), 20000);

@@ -21,8 +21,8 @@ constexpr int kUntouchedRaw = 20000;
 std::vector<long> RawVolumes(const QString &sink)
 {
     QString output;
-    if (!testaudio::Run(QStringLiteral("pactl"), { QStringLiteral("get-sink-volume"), sink }, 10000,
-            &output))
+    if (!testaudio::Run(
+            QStringLiteral("pactl"), { QStringLiteral("get-sink-volume"), sink }, 10000, &output))
         return {};
     std::vector<long> values;
     static const QRegularExpression channel(QStringLiteral(":\\s*(\\d+)\\s*/"));
@@ -36,7 +36,8 @@ std::vector<long> RawVolumes(const QString &sink)
 std::optional<int> SinkWord(const QString &sink)
 {
     const std::vector<long> raw = RawVolumes(sink);
-    if (raw.empty() || std::adjacent_find(raw.begin(), raw.end(), std::not_equal_to<>()) != raw.end())
+    if (raw.empty()
+        || std::adjacent_find(raw.begin(), raw.end(), std::not_equal_to<>()) != raw.end())
         return std::nullopt;
     const double linear = std::pow(static_cast<double>(raw.front()) / 65536.0, 3.0);
     return static_cast<int>(std::lround(linear * 65535.0));
@@ -92,8 +93,8 @@ TEST_P(PulseVolumeBar, SetsTheDefaultSinkAndLeavesTheOtherAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, PulseVolumeBar,
-    ::testing::Values(BarRow { 0, 0 }, BarRow { 1, 655 }, BarRow { 50, 32768 },
-        BarRow { 100, 65535 }));
+    ::testing::Values(
+        BarRow { 0, 0 }, BarRow { 1, 655 }, BarRow { 50, 32768 }, BarRow { 100, 65535 }));
 
 TEST_F(PulseVolume, AlternateBoxSendsTheBarToTheSecondSink)
 {
@@ -166,7 +167,8 @@ TEST(PulseWaveOutWithoutServer, ServerThatAppearsLaterIsUsed)
     EXPECT_TRUE(testaudio::WaitFor([&] { return !waveOut.busy(); }, 5000));
     ASSERT_TRUE(QFile::link(QString::fromUtf8(runtime) + QStringLiteral("/pulse/native"), link));
     ASSERT_TRUE(testaudio::Run(QStringLiteral("pactl"),
-        { QStringLiteral("set-sink-volume"), QStringLiteral("out0"), QString::number(kUntouchedRaw) }));
+        { QStringLiteral("set-sink-volume"), QStringLiteral("out0"),
+            QString::number(kUntouchedRaw) }));
     const bool reached = testaudio::WaitFor(
         [&] {
             waveOut.waveOutSetVolume(0, 0);

@@ -21,7 +21,8 @@ void Measure(const char *label, PulseWaveOut &waveOut)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     const auto settled = Clock::now();
     const auto us = [](auto d) {
-        return static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+        return static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(d).count());
     };
     std::printf("%-28s 100 calls: %6lld us on the caller, settled after %7lld us\n", label,
         us(calls - start), us(settled - start));

@@ -39,9 +39,12 @@ TEST_P(AboutControls, StandAtTheirPlaceWithTheirText)
     EXPECT_EQ(control->geometry(), row.place);
     if (auto *label = qobject_cast<QLabel *>(control)) {
         EXPECT_EQ(label->text(), QString::fromUtf8(row.text));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), row.place.width())
+            << "the text is cut off";
         EXPECT_EQ(label->alignment() & Qt::AlignHorizontal_Mask, row.horizontal);
     } else if (auto *box = qobject_cast<QCheckBox *>(control)) {
         EXPECT_EQ(box->text(), QString::fromUtf8(row.text));
+        EXPECT_LE(box->sizeHint().width(), row.place.width()) << "the caption is cut off";
     }
 }
 
@@ -49,11 +52,11 @@ INSTANTIATE_TEST_SUITE_P(Form2, AboutControls,
     ::testing::Values(ControlRow { "Image1", QRect(16, 16, 63, 32), "", Qt::AlignLeft },
         ControlRow { "Label2", QRect(88, 16, 97, 17), "Mpeg Layer-3 Player", Qt::AlignRight },
         ControlRow { "Label4", QRect(96, 32, 89, 17), "Version 0.7", Qt::AlignRight },
-        ControlRow { "Label3", QRect(0, 64, 193, 17), "(c) 2026 the Zelo developers",
-            Qt::AlignHCenter },
+        ControlRow {
+            "Label3", QRect(0, 64, 193, 17), "(c) 2026 the Zelo developers", Qt::AlignHCenter },
         ControlRow { "Label5", QRect(0, 80, 193, 17), "zelo.example.org", Qt::AlignHCenter },
-        ControlRow { "Check1", QRect(16, 104, 161, 17), "Use Alternate Volume Control",
-            Qt::AlignLeft }),
+        ControlRow {
+            "Check1", QRect(16, 104, 161, 17), "Use Alternate Volume Control", Qt::AlignLeft }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Form2, IsAFixedToolWindowWithoutTitleBarAndStartsHidden)
@@ -150,8 +153,7 @@ TEST(SetWaveVolume, TheBoxChoosesTheDeviceAtEachChange)
     desktop.about().Check1->click();
     EXPECT_EQ(waveOut.calls.size(), 1U) << "clicking the box sends nothing by itself";
     desktop.VolumeChanged(0);
-    EXPECT_EQ(waveOut.calls,
-        (std::vector<FakeWaveOut::Call> { { 0, 0xFFFFFFFFU }, { 1, 0U } }));
+    EXPECT_EQ(waveOut.calls, (std::vector<FakeWaveOut::Call> { { 0, 0xFFFFFFFFU }, { 1, 0U } }));
 }
 
 TEST(Desktop, AboutButtonTogglesTheAboutWindow)
@@ -186,8 +188,7 @@ TEST(FrmIcon, MenuHoldsTheSixItemsInOrderUnderTheirIndices)
     QStringList captions;
     for (const QAction *action : tray.mnuPopup->actions())
         captions.append(action->text());
-    EXPECT_EQ(captions,
-        (QStringList { "&Play", "&Stop", "P&ause", "&Prev", "&Next", "&Close" }));
+    EXPECT_EQ(captions, (QStringList { "&Play", "&Stop", "P&ause", "&Prev", "&Next", "&Close" }));
     EXPECT_EQ(tray.mnu.keys(), (QList<std::int16_t> { 2, 3, 4, 7, 8, 12 }));
     EXPECT_EQ(tray.mnu.value(12)->text(), QStringLiteral("&Close"));
     EXPECT_EQ(tray.mnuPopup->title(), QStringLiteral("Popup Menu"));
@@ -218,8 +219,8 @@ TEST_P(MenuCodes, ItemIndexSendsItsCommandCode)
 
 INSTANTIATE_TEST_SUITE_P(FrmIcon, MenuCodes,
     ::testing::Values(CodeRow { 2, 12 }, CodeRow { 3, 10 }, CodeRow { 4, 11 }, CodeRow { 7, 7 },
-        CodeRow { 8, 8 }, CodeRow { 12, 1 }, CodeRow { 0, 0 }, CodeRow { 1, 0 },
-        CodeRow { 5, 0 }, CodeRow { 11, 0 }, CodeRow { 13, 0 }, CodeRow { -1, 0 }));
+        CodeRow { 8, 8 }, CodeRow { 12, 1 }, CodeRow { 0, 0 }, CodeRow { 1, 0 }, CodeRow { 5, 0 },
+        CodeRow { 11, 0 }, CodeRow { 13, 0 }, CodeRow { -1, 0 }));
 
 TEST(FrmIcon, DoubleClickShowsTheMainWindowAndOtherMessagesDoNothing)
 {
@@ -258,8 +259,8 @@ class TrayActivation : public ::testing::TestWithParam<ActivationRow>
 
 TEST_P(TrayActivation, BecomesTheMouseMessage)
 {
-    EXPECT_EQ(frmIcon::MessageFor(GetParam().reason, GetParam().statusNotifier),
-        GetParam().message);
+    EXPECT_EQ(
+        frmIcon::MessageFor(GetParam().reason, GetParam().statusNotifier), GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(FrmIcon, TrayActivation,

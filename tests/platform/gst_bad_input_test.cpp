@@ -137,6 +137,25 @@ TEST(FilgraphManagerSoundServer, AbsentServerFailsWithAReasonInsteadOfHanging)
     std::cout << "reason: " << graph->ErrorText().toStdString() << '\n';
 }
 
+TEST(FilgraphManagerSoundServer, DefaultSinkSaysWhyWhenNoServerAnswers)
+{
+    QTemporaryDir dir;
+    const QString tone = MakeTone(dir);
+    ASSERT_FALSE(tone.isEmpty());
+    auto graph = FilgraphManagerFactory().CreateGraph();
+    ASSERT_TRUE(graph);
+    // The sink connects when the file is rendered; only that step sees the dead address.
+    const QByteArray server = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("none"))));
+    const bool played = graph->RenderFile(tone) && graph->Run();
+    if (server.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", server);
+    EXPECT_FALSE(played);
+    EXPECT_FALSE(graph->ErrorText().isEmpty());
+}
+
 TEST(FilgraphManagerTruncated, TruncatedFilePlaysAndEndsOnTheDurationItReported)
 {
     QTemporaryDir dir;
