@@ -2,8 +2,10 @@
 // Builds the player's parts and wires them together.
 #include "app/command_line.h"
 #include "app/shutdown_signals.h"
+#include "desktop/desktop.h"
 #include "platform/gst_filgraph.h"
 #include "platform/message_box.h"
+#include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
 #include "platform/random_source.h"
@@ -64,9 +66,12 @@ int main(int argc, char **argv)
     FixedSeedRandom random;
     QtMessageBox messages;
     QtFolderPicker folders;
-    Form1Services services { settings, graphs, random, messages, folders, nullptr };
+    PulseWaveOut waveOut;
+    Desktop desktop(waveOut);
+    Form1Services services { settings, graphs, random, messages, folders, &desktop };
 
     Form1 form1(services);
+    desktop.attach(form1);
     QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
