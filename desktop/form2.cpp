@@ -2,6 +2,7 @@
 #include "desktop/form2.h"
 
 #include "platform/picture_button.h"
+#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -10,26 +11,11 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+using twips::Rect;
 
-QRect FromTwips(int left, int top, int width, int height)
-{
-    return { left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-        height / kTwipsPerPixel };
-}
-
-// The narrow sans-serif face (the condensed one where installed), so that the texts fit
-// their labels as they were laid out.
-QFont LabelFont()
-{
-    QFont font;
-    font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans") });
-    font.setStyleHint(QFont::SansSerif);
-    // A little smaller than the main window's labels: "Mpeg Layer-3 Player" and the check
-    // box caption were laid out for a narrower face than any free one.
-    font.setPointSizeF(7.75);
-    return font;
-}
+// A little smaller than the main window's labels: "Mpeg Layer-3 Player" and the check box
+// caption were laid out for a narrower face than any free one.
+constexpr double kPointSize = 7.75;
 
 QLabel *MakeLabel(const QString &name, const QString &text, Qt::Alignment alignment,
     const QRect &place, QWidget *parent)
@@ -48,8 +34,8 @@ Form2::Form2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Zelo"));
-    setFont(LabelFont());
-    setFixedSize(2910 / kTwipsPerPixel, 1890 / kTwipsPerPixel);
+    setFont(twips::NarrowSansFont(kPointSize));
+    setFixedSize(Rect(0, 0, 2910, 1890).size());
     buildControls();
 }
 
@@ -57,23 +43,23 @@ void Form2::buildControls()
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(FromTwips(240, 240, 945, 480));
+    Image1->setGeometry(Rect(240, 240, 945, 480));
     Image1->setScaledContents(true);
     Image1->setPixmap(LogoPixmap(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Zelo"));
 
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
-        Qt::AlignRight, FromTwips(1320, 240, 1455, 255), this);
+        Qt::AlignRight, Rect(1320, 240, 1455, 255), this);
     Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Version 0.7"), Qt::AlignRight,
-        FromTwips(1440, 480, 1335, 255), this);
+        Rect(1440, 480, 1335, 255), this);
     Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
-        Qt::AlignHCenter, FromTwips(0, 960, 2895, 255), this);
+        Qt::AlignHCenter, Rect(0, 960, 2895, 255), this);
     Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("zelo.example.org"),
-        Qt::AlignHCenter, FromTwips(0, 1200, 2895, 255), this);
+        Qt::AlignHCenter, Rect(0, 1200, 2895, 255), this);
 
     Check1 = new QCheckBox(QStringLiteral("Use Alternate Volume Control"), this);
     Check1->setObjectName(QStringLiteral("Check1"));
-    Check1->setGeometry(FromTwips(240, 1560, 2415, 255));
+    Check1->setGeometry(Rect(240, 1560, 2415, 255));
     // A greyed box (set from the settings) turns into a plain two-state box once clicked.
     connect(Check1, &QCheckBox::stateChanged, this, [this](int state) {
         if (state != Qt::PartiallyChecked)

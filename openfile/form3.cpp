@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/form3.h"
 
-#include "common/numbers.h"
+#include "platform/twips.h"
+#include "platform/window_place.h"
+
 #include "openfile/default_location.h"
 #include "openfile/drive_list.h"
 #include "openfile/file_list_box.h"
@@ -21,33 +23,8 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-
-QRect FromTwips(int left, int top, int width, int height)
-{
-    const auto px = [](int twips) { return static_cast<int>(twips / kTwipsPerPixel); };
-    return { px(left), px(top), px(width), px(height) };
-}
-
-QFont SansFont(double points)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    return font;
-}
-
-int TwipsSettingToPixels(ISettingsStore &settings, const QString &key)
-{
-    const auto twips = static_cast<float>(
-        modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500"))));
-    return modCommon::ToInt32(twips / kTwipsPerPixel);
-}
-
-QString PixelsAsTwipsText(int pixels)
-{
-    return modCommon::NumberText(static_cast<float>(pixels * kTwipsPerPixel));
-}
+using twips::Rect;
+using twips::SansFont;
 
 const QString kWmaType = QStringLiteral("MS-Audio Files");
 
@@ -62,7 +39,7 @@ Form3::Form3(IOpenFileHost &host, ISettingsStore &settings, QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Open a file.."));
     setFont(SansFont(9.75));
-    setFixedSize(FromTwips(0, 0, 6615, 3600).size());
+    setFixedSize(Rect(0, 0, 6615, 3600).size());
     buildControls();
     connectControls();
 }
@@ -73,28 +50,28 @@ void Form3::buildControls()
 {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
-    List1->setGeometry(FromTwips(0, 0, 2895, 255));
+    List1->setGeometry(Rect(0, 0, 2895, 255));
     List1->setFont(SansFont(8.25));
     List1->addItems({ QStringLiteral("MPEG Audio files"), kWmaType });
     List1->setCurrentRow(-1);
 
     Dir1 = new openfile::FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
-    Dir1->setGeometry(FromTwips(0, 360, 2895, 3240));
+    Dir1->setGeometry(Rect(0, 360, 2895, 3240));
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setGeometry(FromTwips(2880, 0, 3735, 315));
+    Drive1->setGeometry(Rect(2880, 0, 3735, 315));
 
     File1 = new openfile::FileListBox(this);
     File1->setObjectName(QStringLiteral("File1"));
-    File1->setGeometry(FromTwips(2880, 360, 3735, 3015));
+    File1->setGeometry(Rect(2880, 360, 3735, 3015));
     File1->setFont(SansFont(8.25));
     File1->setPattern(QStringLiteral("*.mp3"));
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
-    Command1->setGeometry(FromTwips(2880, 3360, 3735, 255));
+    Command1->setGeometry(Rect(2880, 3360, 3735, 255));
     Command1->setFont(SansFont(8.25));
 }
 
@@ -139,13 +116,11 @@ void Form3::Load()
 
 void Form3::placeFromSettings()
 {
-    const int left = TwipsSettingToPixels(m_settings, QStringLiteral("left3"));
-    const int top = TwipsSettingToPixels(m_settings, QStringLiteral("top3"));
-    move(left, top);
+    windowplace::Restore(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
     // A position saved for a screen that is gone would leave the window out of reach.
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen != nullptr && !screen->virtualGeometry().intersects(frameGeometry()))
-        move(FromTwips(1500, 1500, 0, 0).topLeft());
+        move(Rect(1500, 1500, 0, 0).topLeft());
 }
 
 void Form3::Drive1_Change()
@@ -197,8 +172,7 @@ void Form3::Command1_Click()
 {
     if (m_closed)
         return;
-    m_settings.SaveSetting(QStringLiteral("left3"), PixelsAsTwipsText(x()));
-    m_settings.SaveSetting(QStringLiteral("top3"), PixelsAsTwipsText(y()));
+    windowplace::Save(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
     m_settings.SaveSetting(QStringLiteral("lastdrive"), Drive1->currentText());
     m_settings.SaveSetting(QStringLiteral("lastpath"), Dir1->path());
     close();

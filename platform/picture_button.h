@@ -8,7 +8,8 @@
 // The project's own button pictures: a dark symbol on a light face with a light
 // upper-left and a dark lower-right edge, drawn as vectors so they stay sharp at any
 // scale.
-enum class Picture {
+enum class Picture
+{
     Eject,
     Previous,
     Pause,
@@ -30,8 +31,8 @@ enum class Picture {
 
 // A button without text showing the picture, with its Qt object name and its accessible
 // name set; no tooltip.
-[[nodiscard]] QPushButton *MakePictureButton(Picture picture, const QString &objectName,
-    const QString &accessibleName, QWidget *parent);
+[[nodiscard]] QPushButton *MakePictureButton(
+    Picture picture, const QString &objectName, const QString &accessibleName, QWidget *parent);
 
 // The application's icon: a grey three-sided pyramid (16 and 32 pixels, and larger).
 [[nodiscard]] QIcon ApplicationIcon();

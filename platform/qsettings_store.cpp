@@ -6,8 +6,8 @@ const QString kSection = QStringLiteral("params");
 }
 
 QSettingsStore::QSettingsStore()
-    : m_settings(std::make_unique<QSettings>(
-        QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelo"), QStringLiteral("Zelo")))
+    : m_settings(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+        QStringLiteral("Zelo"), QStringLiteral("Zelo")))
 {
 }
 

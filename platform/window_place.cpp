@@ -35,14 +35,16 @@ QPoint FromTwips(const QString &left, const QString &top)
     return { std::clamp(toPixels(left), -limit, limit), std::clamp(toPixels(top), -limit, limit) };
 }
 
-void Restore(QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
+void Restore(
+    QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
 {
     const QString left = settings.GetSetting(leftKey, QStringLiteral("1500"));
     const QString top = settings.GetSetting(topKey, QStringLiteral("1500"));
     window.move(FromTwips(left, top));
 }
 
-void Save(const QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
+void Save(
+    const QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
 {
     settings.SaveSetting(leftKey, toTwips(window.x()));
     settings.SaveSetting(topKey, toTwips(window.y()));

@@ -14,9 +14,11 @@ namespace windowplace {
 [[nodiscard]] QPoint FromTwips(const QString &left, const QString &top);
 
 // Places a window from two settings keys (default " 1500" twips each), left read first.
-void Restore(QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey);
+void Restore(
+    QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey);
 
 // Writes a window's frame position under two keys, left first.
-void Save(const QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey);
+void Save(
+    const QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey);
 
 } // namespace windowplace

@@ -13,6 +13,7 @@ QString ComposeTitle(const TagInfo &tag, const QString &songName)
 
 QString PlaybackFailureText(const QString &songName, const QString &reason)
 {
-    const QString why = reason.trimmed().isEmpty() ? QStringLiteral("unknown error") : reason.trimmed();
+    const QString why
+        = reason.trimmed().isEmpty() ? QStringLiteral("unknown error") : reason.trimmed();
     return QStringLiteral("Cannot play %1: %2").arg(songName, why);
 }

@@ -3,6 +3,7 @@
 #include "player/form1.h"
 
 #include "platform/picture_button.h"
+#include "platform/twips.h"
 #include "playlist/form4.h"
 
 #include <QCheckBox>
@@ -14,31 +15,14 @@
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
-// A rectangle given in twips, in logical pixels.
-QRect twips(int left, int top, int width, int height)
-{
-    return { left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel,
-        height / kTwipsPerPixel };
-}
-
-// The labels' narrow sans-serif face (the condensed face where installed).
-QFont labelFont()
-{
-    QFont font;
-    font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans") });
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(kLabelPointSize);
-    return font;
-}
+using twips::Rect;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &text)
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setGeometry(rect);
-    label->setFont(labelFont());
+    label->setFont(twips::NarrowSansFont(kLabelPointSize));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -56,18 +40,16 @@ QLabel *makeHeaderLabel(QWidget *parent, const QString &name, const QRect &rect)
 } // namespace
 
 Form1::Form1(const Form1Services &services, QWidget *parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+        Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelo"));
     setWindowIcon(ApplicationIcon());
-    setFixedSize(2640 / kTwipsPerPixel, 960 / kTwipsPerPixel);
+    setFixedSize(Rect(0, 0, 2640, 960).size());
     setAcceptDrops(true);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9.75);
-    setFont(font);
+    setFont(twips::SansFont(9.75));
     QPalette colours = palette();
     colours.setColor(QPalette::WindowText, Qt::white);
     setPalette(colours);
@@ -79,43 +61,43 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
 
 void Form1::buildControls()
 {
-    Label8 = makeLabel(this, QStringLiteral("Label8"), twips(0, 0, 2535, 255),
-        QStringLiteral("<insert file>"));
+    Label8 = makeLabel(
+        this, QStringLiteral("Label8"), Rect(0, 0, 2535, 255), QStringLiteral("<insert file>"));
     Label8->setStyleSheet(QStringLiteral("QLabel { background-color: #000000; color: #00ff00; }"));
     Label8->setAccessibleName(QStringLiteral("Label8"));
-    Label5 = makeHeaderLabel(this, QStringLiteral("Label5"), twips(0, 240, 615, 255));
-    Label2 = makeHeaderLabel(this, QStringLiteral("Label2"), twips(600, 240, 615, 255));
-    Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), twips(1200, 240, 615, 255));
-    Label3 = makeHeaderLabel(this, QStringLiteral("Label3"), twips(1800, 240, 735, 255));
+    Label5 = makeHeaderLabel(this, QStringLiteral("Label5"), Rect(0, 240, 615, 255));
+    Label2 = makeHeaderLabel(this, QStringLiteral("Label2"), Rect(600, 240, 615, 255));
+    Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), Rect(1200, 240, 615, 255));
+    Label3 = makeHeaderLabel(this, QStringLiteral("Label3"), Rect(1800, 240, 735, 255));
     Label3->installEventFilter(this);
 
-    const auto button = [this](Picture picture, const char *name, const char *accessible,
-                            QRect rect) {
-        QPushButton *b = MakePictureButton(picture, QString::fromLatin1(name),
-            QString::fromLatin1(accessible), this);
-        b->setGeometry(rect);
-        return b;
-    };
-    Command5 = button(Picture::Eject, "Command5", "Open", twips(0, 480, 375, 255));
-    Command7 = button(Picture::Previous, "Command7", "Previous", twips(360, 480, 375, 255));
-    Command3 = button(Picture::Pause, "Command3", "Pause", twips(720, 480, 375, 255));
-    Command2 = button(Picture::Stop, "Command2", "Stop", twips(1080, 480, 375, 255));
-    Command1 = button(Picture::Play, "Command1", "Play", twips(1440, 480, 375, 255));
-    Command8 = button(Picture::Next, "Command8", "Next", twips(1800, 480, 375, 255));
-    Command9 = button(Picture::Playlist, "Command9", "Playlist", twips(2160, 480, 375, 255));
-    Command4 = button(Picture::About, "Command4", "About", twips(1800, 720, 375, 255));
-    Command6 = button(Picture::Minimize, "Command6", "Minimize", twips(2160, 720, 375, 255));
+    const auto button
+        = [this](Picture picture, const char *name, const char *accessible, QRect rect) {
+              QPushButton *b = MakePictureButton(
+                  picture, QString::fromLatin1(name), QString::fromLatin1(accessible), this);
+              b->setGeometry(rect);
+              return b;
+          };
+    Command5 = button(Picture::Eject, "Command5", "Open", Rect(0, 480, 375, 255));
+    Command7 = button(Picture::Previous, "Command7", "Previous", Rect(360, 480, 375, 255));
+    Command3 = button(Picture::Pause, "Command3", "Pause", Rect(720, 480, 375, 255));
+    Command2 = button(Picture::Stop, "Command2", "Stop", Rect(1080, 480, 375, 255));
+    Command1 = button(Picture::Play, "Command1", "Play", Rect(1440, 480, 375, 255));
+    Command8 = button(Picture::Next, "Command8", "Next", Rect(1800, 480, 375, 255));
+    Command9 = button(Picture::Playlist, "Command9", "Playlist", Rect(2160, 480, 375, 255));
+    Command4 = button(Picture::About, "Command4", "About", Rect(1800, 720, 375, 255));
+    Command6 = button(Picture::Minimize, "Command6", "Minimize", Rect(2160, 720, 375, 255));
     Command6->setToolTip(QStringLiteral("minimize"));
 
     HScroll1 = new QScrollBar(Qt::Horizontal, this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
-    HScroll1->setGeometry(twips(0, 720, 1815, 255));
+    HScroll1->setGeometry(Rect(0, 720, 1815, 255));
     HScroll1->setRange(0, 100);
     HScroll1->setAccessibleName(QStringLiteral("Seek"));
 
     VScroll1 = new QScrollBar(Qt::Vertical, this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
-    VScroll1->setGeometry(twips(2520, 0, 135, 975));
+    VScroll1->setGeometry(Rect(2520, 0, 135, 975));
     VScroll1->setRange(0, 100);
     VScroll1->setPageStep(10);
     VScroll1->setSingleStep(1);
@@ -126,17 +108,17 @@ void Form1::buildControls()
     VScroll1->setAccessibleName(QStringLiteral("Volume"));
 
     // Values that are kept in controls but never seen.
-    Label6 = makeLabel(this, QStringLiteral("Label6"), twips(2280, 1920, 1815, 255), QString());
-    Label7 = makeLabel(this, QStringLiteral("Label7"), twips(2280, 2400, 1935, 255), QString());
+    Label6 = makeLabel(this, QStringLiteral("Label6"), Rect(2280, 1920, 1815, 255), QString());
+    Label7 = makeLabel(this, QStringLiteral("Label7"), Rect(2280, 2400, 1935, 255), QString());
     check1 = new QScrollBar(Qt::Vertical, this);
     check1->setObjectName(QStringLiteral("check1"));
-    check1->setGeometry(twips(1440, 2040, 375, 1215));
+    check1->setGeometry(Rect(1440, 2040, 375, 1215));
     check1->setRange(0, 2);
     check1->setVisible(false);
     Check2 = new QCheckBox(QStringLiteral("Check2"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
-    Check2->setGeometry(twips(3000, 840, 735, 255));
-    Label1 = makeLabel(this, QStringLiteral("Label1"), twips(5280, 2400, 855, 255), QString());
+    Check2->setGeometry(Rect(3000, 840, 735, 255));
+    Label1 = makeLabel(this, QStringLiteral("Label1"), Rect(5280, 2400, 855, 255), QString());
     Label1->setFrameShape(QFrame::Box);
     Label1->setVisible(false);
 
@@ -168,8 +150,8 @@ void Form1::connectControls()
         if (!VScroll1->isSliderDown())
             VScroll1Change(value);
     });
-    connect(VScroll1, &QScrollBar::sliderReleased, this,
-        [this] { VScroll1Change(VScroll1->value()); });
+    connect(
+        VScroll1, &QScrollBar::sliderReleased, this, [this] { VScroll1Change(VScroll1->value()); });
 }
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)

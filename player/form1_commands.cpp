@@ -84,8 +84,8 @@ void Form1::Command7Click()
 
 void Form1::Command8Click()
 {
-    state.curtrack = trackselection::Next(state.curtrack, m_form4->store().count(),
-        m_form4->shuffleValue() != 0, m_services.random);
+    state.curtrack = trackselection::Next(
+        state.curtrack, m_form4->store().count(), m_form4->shuffleValue() != 0, m_services.random);
     SplitTrack();
     state.SongName = Label6->text();
     state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();

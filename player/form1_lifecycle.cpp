@@ -19,7 +19,8 @@ namespace {
 
 std::int16_t storedInt16(ISettingsStore &settings, const QString &key)
 {
-    return modCommon::ToInt16(modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("0"))));
+    return modCommon::ToInt16(
+        modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("0"))));
 }
 
 } // namespace
@@ -63,7 +64,8 @@ void Form1::Unload()
     StopIt();
     if (m_services.desktop)
         m_alternateVolume = static_cast<std::int16_t>(m_services.desktop->AlternateVolume());
-    settings.SaveSetting(QStringLiteral("volume"), modCommon::NumberText(std::int64_t { m_alternateVolume }));
+    settings.SaveSetting(
+        QStringLiteral("volume"), modCommon::NumberText(std::int64_t { m_alternateVolume }));
     if (m_services.desktop)
         m_services.desktop->UnloadAbout();
     if (m_form3)
@@ -72,7 +74,8 @@ void Form1::Unload()
     if (m_services.desktop)
         m_services.desktop->UnloadTray();
     windowplace::Save(*this, settings, QStringLiteral("left"), QStringLiteral("top"));
-    settings.SaveSetting(QStringLiteral("time"), modCommon::NumberText(std::int64_t { check1->value() }));
+    settings.SaveSetting(
+        QStringLiteral("time"), modCommon::NumberText(std::int64_t { check1->value() }));
     emit shutDown();
 }
 

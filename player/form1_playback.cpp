@@ -36,7 +36,8 @@ void Form1::PlayIt()
         state.Playing = false;
         state.Paused = false;
         emit playbackChanged();
-        m_services.messages.ShowMessage(this, QStringLiteral("Cannot create the IMediaControl object"));
+        m_services.messages.ShowMessage(
+            this, QStringLiteral("Cannot create the IMediaControl object"));
         return;
     }
     state.MediaControl = graph;
@@ -83,8 +84,8 @@ void Form1::SetRate(double n)
     if (state.Playing && state.MediaPosition)
         state.MediaPosition->SetRate(static_cast<double>(state.PBRate) + 0.5);
     const float percent = state.PBRate * 100.0F + 50.0F;
-    Label1->setText(QString::number(static_cast<long long>(modCommon::RoundHalfEven(percent)))
-        + u'%');
+    Label1->setText(
+        QString::number(static_cast<long long>(modCommon::RoundHalfEven(percent))) + u'%');
 }
 
 void Form1::PauseIt()

@@ -14,7 +14,8 @@ QString windowOf(const QString &text, int count, int width)
     const QList<uint> points = text.toUcs4();
     const int end = std::clamp(count, 0, static_cast<int>(points.size()));
     const int start = std::max(0, end - width);
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(points.constData()) + start, end - start);
+    return QString::fromUcs4(
+        reinterpret_cast<const char32_t *>(points.constData()) + start, end - start);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "common/path_routines.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
+#include "platform/twips.h"
 #include "playlist/browse_folder.h"
 #include "playlist/dropped_files.h"
 #include "playlist/playlist_host.h"
@@ -25,12 +26,7 @@ constexpr double kTwipsPerPixel = 15.0;
 // Far beyond any screen; keeps a corrupt stored place from overflowing Qt's geometry.
 constexpr double kMaxPixels = 1 << 20;
 
-// A rectangle given in twips, as logical pixels.
-QRect twips(int left, int top, int width, int height)
-{
-    const auto px = [](int value) { return static_cast<int>(value / kTwipsPerPixel); };
-    return { px(left), px(top), px(width), px(height) };
-}
+using twips::Rect;
 
 // A stored edge in twips, kept within reach of the screen so that a corrupt value can
 // neither overflow Qt's geometry nor come back as a text that reads as nothing.
@@ -65,7 +61,7 @@ Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picke
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Playlist"));
-    setFixedSize(twips(0, 0, 4935, 960).size());
+    setFixedSize(Rect(0, 0, 4935, 960).size());
     setAutoFillBackground(true);
     setPalette(coloured(palette(), QPalette::Window, QPalette::WindowText, Qt::white));
     File1.setPattern(QStringLiteral("*.mp3"));
@@ -79,7 +75,7 @@ void Form4::createControls()
 {
     PlNames = new QListView(this);
     PlNames->setObjectName(QStringLiteral("PlNames"));
-    PlNames->setGeometry(twips(0, 0, 4935, 735));
+    PlNames->setGeometry(Rect(0, 0, 4935, 735));
     PlNames->setModel(m_store);
     PlNames->setUniformItemSizes(true);
     PlNames->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -87,9 +83,7 @@ void Form4::createControls()
     PlNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     PlNames->setPalette(
         coloured(PlNames->palette(), QPalette::Base, QPalette::Text, QColor(0x00, 0xC0, 0x00)));
-    QFont small(QStringLiteral("DejaVu Sans"));
-    small.setPointSizeF(6.75);
-    PlNames->setFont(small);
+    PlNames->setFont(twips::SansFont(6.75));
     PlNames->setAcceptDrops(true);
     PlNames->viewport()->setAcceptDrops(true);
     PlNames->viewport()->installEventFilter(this);
@@ -99,7 +93,7 @@ void Form4::createControls()
         = [this](Picture picture, const char *name, const char *accessible, int left) {
               QPushButton *made = MakePictureButton(
                   picture, QString::fromLatin1(name), QString::fromLatin1(accessible), this);
-              made->setGeometry(twips(left, 720, 375, 255));
+              made->setGeometry(Rect(left, 720, 375, 255));
               return made;
           };
     Check1 = button(Picture::Shuffle, "Check1", "Shuffle", 0);
@@ -111,7 +105,7 @@ void Form4::createControls()
     Label1->setAutoFillBackground(true);
     Label1->setPalette(coloured(
         Label1->palette(), QPalette::Window, QPalette::WindowText, QColor(0x00, 0xC0, 0xC0)));
-    Label1->setGeometry(twips(360, 720, 3135, 255));
+    Label1->setGeometry(Rect(360, 720, 3135, 255));
 
     Command2 = button(Picture::Clear, "Command2", "Clear", 3480);
     Command1 = button(Picture::AddFolder, "Command1", "Add folder", 3840);
@@ -121,7 +115,7 @@ void Form4::createControls()
     // Holds the current index for the remove command; lies below the client area.
     Label2 = new QLabel(QStringLiteral("Label2"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twips(1320, 1440, 1455, 255));
+    Label2->setGeometry(Rect(1320, 1440, 1455, 255));
     Label2->hide();
 }
 

@@ -20,7 +20,8 @@ namespace trackselection {
 
 // The advance at the end of a track: with shuffle a draw over every entry; in order the
 // next entry, or nothing after the last one (the player stops).
-[[nodiscard]] std::optional<int> Advance(int curtrack, int count, bool shuffle, IRandomSource &random);
+[[nodiscard]] std::optional<int> Advance(
+    int curtrack, int count, bool shuffle, IRandomSource &random);
 
 // A draw over every entry of the list.
 [[nodiscard]] int Draw(int count, IRandomSource &random);

@@ -120,11 +120,11 @@ TEST_F(PlayerProcess, ARelativeFileOnTheCommandLinePlaysAndABadOneDoesNotEndTheP
 TEST_F(PlayerProcess, VersionAndHelpPrintAndExit)
 {
     QString output;
-    ASSERT_TRUE(testaudio::Run(QStringLiteral(ZELO_BINARY_DIR "/app/zelo"), { QStringLiteral("--version") },
-        10000, &output));
+    ASSERT_TRUE(testaudio::Run(QStringLiteral(ZELO_BINARY_DIR "/app/zelo"),
+        { QStringLiteral("--version") }, 10000, &output));
     EXPECT_TRUE(output.contains(QStringLiteral("Version 0.7")));
-    ASSERT_TRUE(testaudio::Run(QStringLiteral(ZELO_BINARY_DIR "/app/zelo"), { QStringLiteral("--help") },
-        10000, &output));
+    ASSERT_TRUE(testaudio::Run(
+        QStringLiteral(ZELO_BINARY_DIR "/app/zelo"), { QStringLiteral("--help") }, 10000, &output));
     EXPECT_TRUE(output.contains(QStringLiteral("Usage: zelo [FILE]")));
 }
 

@@ -100,7 +100,8 @@ class NumberTextTest : public ::testing::TestWithParam<TextCase>
 TEST_P(NumberTextTest, WritesALeadingSignPosition)
 {
     EXPECT_EQ(NumberText(GetParam().value), QString::fromUtf8(GetParam().text));
-    EXPECT_FLOAT_EQ(static_cast<float>(LeadingNumber(NumberText(GetParam().value))), GetParam().value);
+    EXPECT_FLOAT_EQ(
+        static_cast<float>(LeadingNumber(NumberText(GetParam().value))), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, NumberTextTest,

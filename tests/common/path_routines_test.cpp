@@ -50,8 +50,10 @@ protected:
         touch(QStringLiteral(".hidden.mp3"));
         touch(QStringLiteral("[x].mp3"));
         QDir(dir.path()).mkdir(QStringLiteral("folder.mp3"));
-        QFile::link(dir.filePath(QStringLiteral("song.mp3")), dir.filePath(QStringLiteral("link.mp3")));
-        QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.mp3")));
+        QFile::link(
+            dir.filePath(QStringLiteral("song.mp3")), dir.filePath(QStringLiteral("link.mp3")));
+        QFile::link(
+            dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("dangling.mp3")));
     }
     void touch(const QString &name)
     {
@@ -59,7 +61,10 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    [[nodiscard]] QString at(const char *name) const { return dir.path() + u'/' + QString::fromUtf8(name); }
+    [[nodiscard]] QString at(const char *name) const
+    {
+        return dir.path() + u'/' + QString::fromUtf8(name);
+    }
     QTemporaryDir dir;
 };
 

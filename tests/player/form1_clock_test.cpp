@@ -64,7 +64,8 @@ TEST_F(Clock, ThreeClicksOnTheTimeBringBackTheFirstMode)
 
 TEST_F(Clock, TheEndOfATrackAdvancesInOrder)
 {
-    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
+    setPlaylist(
+        { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
     form->gotrack(0);
     for (const char *next : { "/m/b.mp3", "/m/c.mp3" }) {
         graphs.current()->position = graphs.current()->duration;
@@ -88,7 +89,8 @@ TEST_F(Clock, APositionShortOfTheLengthDoesNotAdvance)
 
 TEST_F(Clock, ShuffleDrawsOverEveryEntryIncludingTheLast)
 {
-    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
+    setPlaylist(
+        { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
     form->form4().setShuffleValue(1);
     random = FakeRandom({ 0.9, 0.0, 0.5 });
     form->gotrack(0);
@@ -117,11 +119,12 @@ TEST_F(Clock, UnplayableEntriesArePassedOverOnceThenThePlayerStops)
 
 TEST_F(Clock, AShuffledListOfUnplayableEntriesStopsAfterTryingEachOnce)
 {
-    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"), QStringLiteral("/m/y.mp3") });
+    setPlaylist(
+        { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"), QStringLiteral("/m/y.mp3") });
     form->form4().setShuffleValue(1);
     form->gotrack(0);
-    graphs.failingPaths = { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"),
-        QStringLiteral("/m/y.mp3") };
+    graphs.failingPaths
+        = { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"), QStringLiteral("/m/y.mp3") };
     graphs.current()->position = graphs.current()->duration;
     random = FakeRandom({ 0.5 });
     form->Timer3Tick();

@@ -55,7 +55,8 @@ TEST_F(Commands, NextAndPreviousWithoutAPlaylistReplayTheSelection)
 
 TEST_F(Commands, NextWithShuffleCanReachTheLastEntry)
 {
-    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
+    setPlaylist(
+        { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
     form->form4().setShuffleValue(1);
     random = FakeRandom({ 0.99 });
     form->Command8Click();
@@ -123,7 +124,8 @@ TEST_F(Commands, MinimizeHidesWhenATrayCanBringTheWindowBack)
 
 TEST_F(Commands, ThreeDroppedFilesLeaveTheThirdAsTheOnlyEntryPlaying)
 {
-    form->dropPaths({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/n/c.mp3") });
+    form->dropPaths(
+        { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(state().curtrack, 0);
     EXPECT_EQ(playing(), QStringLiteral("/n//c.mp3"));

@@ -23,7 +23,8 @@ TEST_P(Form1Layout, EveryControlStandsAtItsPlace)
     const Place &p = GetParam();
     auto *control = form->findChild<QWidget *>(QString::fromLatin1(p.name));
     ASSERT_NE(control, nullptr) << p.name;
-    EXPECT_EQ(control->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15)) << p.name;
+    EXPECT_EQ(control->geometry(), QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15))
+        << p.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, Form1Layout,
@@ -62,7 +63,8 @@ TEST_F(Form1Window, ControlsThatHoldValuesStayOutOfSight)
 {
     form->Load(QString());
     const QRect client = form->rect();
-    for (QWidget *hidden : std::initializer_list<QWidget *> { form->Label6, form->Label7, form->Check2 })
+    for (QWidget *hidden :
+        std::initializer_list<QWidget *> { form->Label6, form->Label7, form->Check2 })
         EXPECT_FALSE(client.intersects(hidden->geometry())) << hidden->objectName().toStdString();
     EXPECT_FALSE(form->check1->isVisible());
     EXPECT_FALSE(form->Label1->isVisible());
@@ -83,7 +85,8 @@ TEST_F(Form1Window, ButtonsArePicturesWithNamesAndOnlyMinimizeHasATooltip)
         EXPECT_TRUE(button->text().isEmpty()) << name;
         EXPECT_EQ(button->accessibleName(), QString::fromLatin1(accessible));
         EXPECT_EQ(button->toolTip(),
-            QString::fromLatin1(name) == QStringLiteral("Command6") ? QStringLiteral("minimize") : QString())
+            QString::fromLatin1(name) == QStringLiteral("Command6") ? QStringLiteral("minimize")
+                                                                    : QString())
             << name;
     }
 }

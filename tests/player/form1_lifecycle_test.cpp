@@ -30,9 +30,12 @@ TEST_F(Lifecycle, AFirstStartUsesTheDefaults)
 TEST_F(Lifecycle, StoredValuesAreRestored)
 {
     settings.values = { { QStringLiteral("left"), QStringLiteral(" 3000") },
-        { QStringLiteral("top"), QStringLiteral("abc") }, { QStringLiteral("time"), QStringLiteral(" 2") },
-        { QStringLiteral("volume"), QStringLiteral(" 1") }, { QStringLiteral("shuffle"), QStringLiteral(" 1") },
-        { QStringLiteral("left4"), QStringLiteral("-150") }, { QStringLiteral("top4"), QStringLiteral(" 450") } };
+        { QStringLiteral("top"), QStringLiteral("abc") },
+        { QStringLiteral("time"), QStringLiteral(" 2") },
+        { QStringLiteral("volume"), QStringLiteral(" 1") },
+        { QStringLiteral("shuffle"), QStringLiteral(" 1") },
+        { QStringLiteral("left4"), QStringLiteral("-150") },
+        { QStringLiteral("top4"), QStringLiteral(" 450") } };
     form->Load(QString());
     EXPECT_EQ(form->pos(), QPoint(200, 0));
     EXPECT_EQ(form->check1->value(), 2);
@@ -62,7 +65,8 @@ struct CommandLineCase
     const char *played;
 };
 
-class StartUpCommandLine : public Form1Fixture, public ::testing::WithParamInterface<CommandLineCase>
+class StartUpCommandLine : public Form1Fixture,
+                           public ::testing::WithParamInterface<CommandLineCase>
 {
 };
 
@@ -78,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, StartUpCommandLine,
     ::testing::Values(CommandLineCase { "\"/music/a.mp3\"", "/music/", "a.mp3", "/music//a.mp3" },
         CommandLineCase { "/music/a.mp3", "music/", "a.mp", "music//a.mp" },
         CommandLineCase { "\"a.mp3\"", "", "a.mp3", "/a.mp3" },
-        CommandLineCase { "\"/music/\"", "/music/", "", "" }, CommandLineCase { "\"", "", "", "" }));
+        CommandLineCase { "\"/music/\"", "/music/", "", "" },
+        CommandLineCase { "\"", "", "", "" }));
 
 TEST_F(Lifecycle, ShutdownWritesTheKeysInOrderAndForm)
 {
@@ -113,8 +118,14 @@ public:
         : m_log(log)
     {
     }
-    QString GetSetting(const QString &, const QString &defaultValue) override { return defaultValue; }
-    void SaveSetting(const QString &key, const QString &) override { m_log.append(QStringLiteral("write ") + key); }
+    QString GetSetting(const QString &, const QString &defaultValue) override
+    {
+        return defaultValue;
+    }
+    void SaveSetting(const QString &key, const QString &) override
+    {
+        m_log.append(QStringLiteral("write ") + key);
+    }
 
 private:
     QStringList &m_log;
@@ -130,7 +141,8 @@ TEST_F(Lifecycle, ShutdownWhilePlayingStopsBeforeAnySettingIsWritten)
     player.close();
     ASSERT_GE(graphs.log.size(), 3);
     EXPECT_EQ(graphs.log.mid(0, 3),
-        (QStringList { QStringLiteral("stop"), QStringLiteral("release"), QStringLiteral("write volume") }));
+        (QStringList {
+            QStringLiteral("stop"), QStringLiteral("release"), QStringLiteral("write volume") }));
     EXPECT_FALSE(player.state.Playing);
     EXPECT_TRUE(player.isShutDown());
 }

@@ -98,7 +98,8 @@ TEST_F(Playback, AGraphThatCannotBeCreatedIsReportedAndLeavesNothingPlaying)
     play(QStringLiteral("/music"), QStringLiteral("a.mp3"));
     graphs.refuse = true;
     play(QStringLiteral("/music"), QStringLiteral("b.mp3"));
-    EXPECT_EQ(messages.shown, QStringList { QStringLiteral("Cannot create the IMediaControl object") });
+    EXPECT_EQ(
+        messages.shown, QStringList { QStringLiteral("Cannot create the IMediaControl object") });
     EXPECT_FALSE(state().Playing);
     EXPECT_FALSE(state().MediaControl);
     EXPECT_FALSE(graphs.current());
@@ -158,8 +159,7 @@ TEST_P(PlayFromTest, ClampsToTheTrack)
 
 INSTANTIATE_TEST_SUITE_P(Positions, PlayFromTest,
     ::testing::Values(SeekCase { 200.4, -5, 0 }, SeekCase { 200.4, 250, 199 },
-        SeekCase { 200, 200, 200 }, SeekCase { 200.4, 42, 42 },
-        SeekCase { 40000, 32767, 32767 }));
+        SeekCase { 200, 200, 200 }, SeekCase { 200.4, 42, 42 }, SeekCase { 40000, 32767, 32767 }));
 
 TEST_F(Playback, ALongTrackKeepsTheSeekBarWithinSixteenBits)
 {

@@ -78,7 +78,8 @@ TEST(Marquee, TwentyNineCharactersMoveOneAndBackInASixTickCycle)
 TEST(Marquee, CountsCharactersNotUtf16Units)
 {
     // 29 characters, one of them outside the basic plane (two UTF-16 units).
-    const QString title = QStringLiteral("é") + letters(26) + QString::fromUcs4(U"\U0001F3B5") + u'Z';
+    const QString title
+        = QStringLiteral("é") + letters(26) + QString::fromUcs4(U"\U0001F3B5") + u'Z';
     MarqueeState s = withTitle(title);
     ASSERT_EQ(s.lentitre, 29);
     MarqueeTick(s);

@@ -81,7 +81,8 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
         recorder.waitForFinished();
     }
     QString stat;
-    Run(QStringLiteral("sox"), { file, QStringLiteral("-n"), QStringLiteral("stat") }, 30000, &stat);
+    Run(QStringLiteral("sox"), { file, QStringLiteral("-n"), QStringLiteral("stat") }, 30000,
+        &stat);
     const QRegularExpression rms(QStringLiteral("RMS\\s+amplitude:\\s+([0-9.eE+-]+)"));
     const QRegularExpressionMatch match = rms.match(stat);
     if (!match.hasMatch())
