@@ -22,5 +22,9 @@ public:
     [[nodiscard]] QString fileName() const;
 
 private:
+    explicit QSettingsStore(std::unique_ptr<QSettings> settings);
+
     std::unique_ptr<QSettings> m_settings;
+    // The file could not be parsed: reads give defaults, the first write starts afresh.
+    bool m_corrupt = false;
 };

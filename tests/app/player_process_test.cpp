@@ -102,6 +102,10 @@ TEST_F(PlayerProcess, ACorruptSettingsFileGivesTheDefaultsAndIsNotFatal)
     file.close();
     start({});
     stop();
+    for (const char *key : { "volume", "left4", "top4", "shuffle", "left", "top", "time" })
+        EXPECT_NE(stored(QString::fromLatin1(key)), QStringLiteral("<missing>")) << key;
+    EXPECT_EQ(stored(QStringLiteral("left")), QStringLiteral(" 1500"));
+    EXPECT_TRUE(QFile::exists(configFile + QStringLiteral(".corrupt")));
 }
 
 TEST_F(PlayerProcess, ARelativeFileOnTheCommandLinePlaysAndABadOneDoesNotEndThePlayer)
