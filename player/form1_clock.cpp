@@ -3,7 +3,6 @@
 #include "player/form1.h"
 
 #include "common/numbers.h"
-#include "common/path_routines.h"
 #include "player/label_fit.h"
 #include "player/time_text.h"
 #include "playlist/form4.h"
@@ -55,11 +54,7 @@ void Form1::advanceAtEnd()
             StopIt();
             return;
         }
-        state.curtrack = *next;
-        SplitTrack();
-        state.SongName = Label6->text();
-        state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
-        PlayIt();
+        gotrack(*next);
         if (state.MediaControl)
             return;
     }

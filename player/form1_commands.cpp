@@ -6,6 +6,7 @@
 #include "common/path_routines.h"
 #include "openfile/form3.h"
 #include "player/desktop_companion.h"
+#include "playlist/dropped_files.h"
 #include "playlist/form4.h"
 #include "playlist/playlist_store.h"
 #include "playlist/track_selection.h"
@@ -14,26 +15,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
-#include <QUrl>
-
-namespace {
-
-// The local files a drop carries, in order; empty for text, web links and the like.
-QStringList droppedFiles(const QMimeData *data)
-{
-    QStringList paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl &url : urls) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
-}
-
-} // namespace
 
 void Form1::Command1Click()
 {
@@ -75,21 +56,13 @@ void Form1::Command6Click()
 
 void Form1::Command7Click()
 {
-    state.curtrack = trackselection::Previous(state.curtrack, m_form4->store().count());
-    SplitTrack();
-    state.SongName = Label6->text();
-    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
-    PlayIt();
+    gotrack(trackselection::Previous(state.curtrack, m_form4->store().count()));
 }
 
 void Form1::Command8Click()
 {
-    state.curtrack = trackselection::Next(
-        state.curtrack, m_form4->store().count(), m_form4->shuffleValue() != 0, m_services.random);
-    SplitTrack();
-    state.SongName = Label6->text();
-    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
-    PlayIt();
+    gotrack(trackselection::Next(
+        state.curtrack, m_form4->store().count(), m_form4->shuffleValue() != 0, m_services.random));
 }
 
 void Form1::Command9Click()
@@ -233,13 +206,13 @@ void Form1::dropPaths(const QStringList &paths)
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFiles(event->mimeData()).isEmpty())
+    if (!DroppedLocalPaths(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void Form1::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = droppedFiles(event->mimeData());
+    const QStringList paths = DroppedLocalPaths(event->mimeData());
     if (paths.isEmpty())
         return;
     event->acceptProposedAction();
