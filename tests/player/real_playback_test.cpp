@@ -61,6 +61,12 @@ TEST_F(RealPlayback, TheToneIsHeardPausedResumedMovedAndStopped)
     ASSERT_TRUE(player->state.Playing) << player->state.titre.toStdString();
     EXPECT_NEAR(player->state.SongLen, 8.0, 0.2);
 
+    // An idle null sink starts with a long latency: wait until the stream really flows.
+    const auto playedPast = [&](double seconds) {
+        return testaudio::WaitFor(
+            [&] { return player->state.MediaPosition->CurrentPosition() > seconds; }, 5000);
+    };
+    ASSERT_TRUE(playedPast(0.5));
     EXPECT_GT(testaudio::RecordRms(QStringLiteral("out0"), 1500), 0.05);
     player->PauseIt();
     testaudio::WaitFor([] { return false; }, 400);
@@ -69,6 +75,7 @@ TEST_F(RealPlayback, TheToneIsHeardPausedResumedMovedAndStopped)
     EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), held, 0.05);
 
     player->PauseIt();
+    ASSERT_TRUE(playedPast(held + 0.3));
     EXPECT_GT(testaudio::RecordRms(QStringLiteral("out0"), 1000), 0.05);
     player->PlayFrom(5);
     EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), 5.0, 0.3);
