@@ -4,6 +4,7 @@
 #include "app/shutdown_signals.h"
 #include "desktop/desktop.h"
 #include "platform/gst_filgraph.h"
+#include "platform/gst_runtime.h"
 #include "platform/message_box.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
@@ -51,6 +52,8 @@ int main(int argc, char **argv)
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
         return 0;
+    // GStreamer loads its plugin registry meanwhile, off the UI thread.
+    zelo::gst::InitialiseInBackground();
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -35,6 +35,7 @@ RemoteControl::RemoteControl(Form1 &form1, QObject *parent)
     , m_service(*this)
 {
     connect(&form1, &Form1::playbackChanged, this, [this] { m_service.changed(); });
+    connect(&form1, &Form1::lengthChanged, this, [this] { m_service.changed(); });
     connect(&form1, &Form1::trackChanged, this, [this] {
         ++m_trackNumber;
         m_service.changed();

@@ -3,6 +3,8 @@
 
 #include <gst/gst.h>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace zelo::gst {
 
@@ -40,6 +42,15 @@ bool EnsureInitialised()
             PreferMpg123();
     });
     return initialised;
+}
+
+void InitialiseInBackground()
+{
+    try {
+        std::thread([] { (void)EnsureInitialised(); }).detach();
+    } catch (const std::system_error &) {
+        // The first graph initialises it instead.
+    }
 }
 
 } // namespace zelo::gst

@@ -8,4 +8,8 @@ namespace zelo::gst {
 // False when GStreamer could not be initialised.
 [[nodiscard]] bool EnsureInitialised();
 
+// Starts that initialisation on a thread of its own and returns at once, so that the
+// first graph finds GStreamer ready instead of loading it on the UI thread.
+void InitialiseInBackground();
+
 } // namespace zelo::gst

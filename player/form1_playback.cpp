@@ -13,13 +13,17 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 void Form1::PlayIt()
 {
+    const bool forAdvance = std::exchange(m_playingForAdvance, false);
     state.SongName = Label6->text();
     state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
     if (state.SongName.isEmpty())
         return;
+    if (!forAdvance)
+        m_advanceTries = -1;
     GetMP3Info();
     state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
     state.lentitre = TitleLength(state.titre);
@@ -28,6 +32,7 @@ void Form1::PlayIt()
     Timer4->start();
 
     // Dropping the previous graph's last reference stops it and frees it.
+    endOpenWait();
     state.MediaControl.reset();
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
@@ -42,17 +47,15 @@ void Form1::PlayIt()
     }
     state.MediaControl = graph;
     state.MediaPosition = graph;
-    if (!graph->RenderFile(state.SongPath)) {
-        failPlayback(graph->ErrorText());
-        return;
-    }
+    // The engine opens the file in the background and reports to Rendered or Failed;
+    // the commands below wait in the graph until the file is open.
+    graph->RenderFile(state.SongPath, *this);
+    m_awaitingOpen = true;
+    m_openTimer->start();
     state.MediaPosition->SetCurrentPosition(0);
     state.MediaPosition->SetRate(static_cast<double>(state.PBRate) + 0.5);
     state.SongLen = state.MediaPosition->Duration();
-    if (!state.MediaControl->Run() || state.MediaControl->Failed()) {
-        failPlayback(graph->ErrorText());
-        return;
-    }
+    state.MediaControl->Run();
     SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer3->start();
     HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(state.SongLen)));
@@ -63,9 +66,50 @@ void Form1::PlayIt()
     emit playbackChanged();
 }
 
+void Form1::Rendered(double duration)
+{
+    endOpenWait();
+    // The track plays: the advance that started it is over.
+    m_advanceTries = -1;
+    setSongLength(duration);
+}
+
+void Form1::DurationChanged(double duration)
+{
+    setSongLength(duration);
+}
+
+void Form1::Failed(const QString &reason)
+{
+    failPlayback(reason);
+    if (m_advanceTries >= 0)
+        advanceStep();
+}
+
+void Form1::endOpenWait()
+{
+    m_awaitingOpen = false;
+    m_openTimer->stop();
+}
+
+void Form1::OpenTimedOut()
+{
+    if (m_awaitingOpen)
+        Failed(QStringLiteral("took too long to open"));
+}
+
+void Form1::setSongLength(double seconds)
+{
+    state.SongLen = seconds;
+    HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(seconds)));
+    emit lengthChanged();
+}
+
 void Form1::failPlayback(const QString &reason)
 {
     Timer3->stop();
+    endOpenWait();
+    // A graph that never answered may be stuck: dropping it abandons it without waiting.
     state.MediaControl.reset();
     state.MediaPosition.reset();
     state.Playing = false;
@@ -73,6 +117,7 @@ void Form1::failPlayback(const QString &reason)
     state.titre = PlaybackFailureText(state.SongName, reason);
     state.lentitre = TitleLength(state.titre);
     state.postitre = 0;
+    SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer4->start();
     Timer4Tick();
     emit playbackChanged();
@@ -103,6 +148,7 @@ void Form1::PauseIt()
 void Form1::StopIt()
 {
     Timer3->stop();
+    endOpenWait();
     const bool changed = state.Playing || state.Paused || state.MediaControl;
     CleanUP();
     state.Paused = false;
