@@ -15,6 +15,14 @@
 #include <QTimer>
 #include <utility>
 
+namespace {
+
+// Reading the header and tag takes well under a millisecond from a local disk and a few
+// from a network share.
+constexpr int kHeaderReadBoundMs = 40;
+
+} // namespace
+
 void Form1::PlayIt()
 {
     const bool forAdvance = std::exchange(m_playingForAdvance, false);
@@ -180,7 +188,9 @@ void Form1::PlayFrom(std::int32_t SPos)
 
 void Form1::GetMP3Info()
 {
-    const std::optional<Mp3Info> info = ReadMp3Info(state.SongPath);
+    // A file on a hung mount leaves the labels and the tag as they were, as an unreadable
+    // file does, rather than holding the window.
+    const std::optional<Mp3Info> info = ReadMp3InfoWithin(state.SongPath, kHeaderReadBoundMs);
     if (!info)
         return;
     SetFittedText(*Label2, info->bitrate, kLabelPointSize);
