@@ -14,9 +14,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
+
+constexpr int kSettingsWriteBoundMs = 1500;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -75,7 +78,15 @@ int main(int argc, char **argv)
 
     Form1 form1(services);
     desktop.attach(form1);
-    QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The shutdown's settings go to the file in one write while the event loop still runs;
+    // the program ends once it is written, or after a bound if the file system hangs.
+    QObject::connect(
+        &form1, &Form1::shutDown, &app,
+        [&settings] {
+            settings.Flush([] { QCoreApplication::quit(); });
+            QTimer::singleShot(kSettingsWriteBoundMs, qApp, [] { QCoreApplication::quit(); });
+        },
+        Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
     form1.Load(CommandLineText(arguments, QDir::currentPath()));
