@@ -5,6 +5,7 @@
 #include "support/test_audio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -12,8 +13,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,7 +115,8 @@ protected:
         }
     }
 
-    void startPlayer(const QStringList &arguments)
+    // Starts the player; returns at once when the process runs.
+    void launchPlayer(const QStringList &arguments)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -123,6 +128,11 @@ protected:
         m_player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_player->start(kPlayerBinary, arguments);
         ASSERT_TRUE(m_player->waitForStarted(5000));
+    }
+
+    void startPlayer(const QStringList &arguments)
+    {
+        launchPlayer(arguments);
         ASSERT_TRUE(testaudio::WaitFor([&] { return !item().isEmpty(); }, 15000))
             << "the player's tray item never registered";
         ASSERT_TRUE(testaudio::WaitFor(
@@ -257,6 +267,45 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     Playerctl({ QStringLiteral("previous") });
     EXPECT_FALSE(Playerctl({ QStringLiteral("status") }).isEmpty()) << "the player still answers";
     EXPECT_EQ(m_player->state(), QProcess::Running);
+}
+
+TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnSigterm)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("stream.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    launchPlayer({ fifo });
+    // Nothing waits for the FIFO: the window is on screen at once.
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the window took too long to show";
+    // The title the desktop shows for the player names the file and the reason.
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] {
+            return Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") })
+                == QStringLiteral("Cannot play stream.mp3: not a regular file");
+        },
+        10000))
+        << Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }).toStdString();
+    EXPECT_EQ(Playerctl({ QStringLiteral("status") }), QStringLiteral("Stopped"));
+    // Nobody ever opened the FIFO.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    if (writer >= 0)
+        ::close(writer);
+
+    clock.restart();
+    m_player->terminate();
+    ASSERT_TRUE(m_player->waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(m_player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_player->exitCode(), 0);
+    QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray stored = conf.readAll();
+    for (const char *key : { "volume=", "left4=", "top4=", "shuffle=", "left=", "top=", "time=" })
+        EXPECT_TRUE(stored.contains(key)) << key << " missing from " << stored.toStdString();
 }
 
 // The sink's raw volume (the first channel), or -1.
