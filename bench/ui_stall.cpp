@@ -8,6 +8,7 @@
 // Usage: ui_stall [folder files] (default 100000).
 #include "platform/folder_picker.h"
 #include "platform/gst_filgraph.h"
+#include "platform/gst_runtime.h"
 #include "platform/message_box.h"
 #include "platform/qsettings_store.h"
 #include "platform/random_source.h"
@@ -194,6 +195,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program does: GStreamer loads while the rest starts.
+    zelo::gst::InitialiseInBackground();
     QApplication app(argc, argv);
     const int folderFiles = argc > 1 ? std::atoi(argv[1]) : 100000;
 
@@ -309,7 +312,9 @@ int main(int argc, char **argv)
             settings = std::make_unique<QSettingsStore>(bigSettings);
             form = std::make_unique<Form1>(
                 Form1Services { *settings, graphs, random, messages, folders, nullptr });
-            QObject::connect(form.get(), &Form1::shutDown, [&] { down = true; });
+            // As the program does: the shutdown's settings are written, then it ends.
+            QObject::connect(
+                form.get(), &Form1::shutDown, [&] { settings->Flush([&] { down = true; }); });
             form->Load(QLatin1Char('"') + tone + QLatin1Char('"'));
         },
         playingWithLength));

@@ -37,6 +37,27 @@ GstElement *DefaultSink()
     return sink;
 }
 
+// A playbin for audio only into the sink described (the default sink when empty);
+// nullptr when it cannot be made.
+GstElement *BuildPipeline(const QString &audioSink)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    GstElement *sink = audioSink.trimmed().isEmpty() ? DefaultSink() : MakeSink(audioSink);
+    if (!sink && !audioSink.trimmed().isEmpty()) {
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    if (sink) {
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
+    }
+    return playbin;
+}
+
 } // namespace
 
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
@@ -46,21 +67,22 @@ FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
 
 std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
 {
-    if (!zelo::gst::EnsureInitialised())
+    switch (zelo::gst::State()) {
+    case zelo::gst::Readiness::Failed:
         return nullptr;
-    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
-    if (!playbin)
-        return nullptr;
-    gst_object_ref_sink(playbin);
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
-    GstElement *sink = m_audioSink.trimmed().isEmpty() ? DefaultSink() : MakeSink(m_audioSink);
-    if (!sink && !m_audioSink.trimmed().isEmpty()) {
-        gst_object_unref(playbin);
-        return nullptr;
+    case zelo::gst::Readiness::Ready: {
+        // Making the elements takes no time once GStreamer is up, and a sink that cannot
+        // be made means no graph at all.
+        GstElement *playbin = BuildPipeline(m_audioSink);
+        if (!playbin)
+            return nullptr;
+        return std::make_shared<FilgraphManager>([playbin] { return playbin; });
     }
-    if (sink) {
-        g_object_set(playbin, "audio-sink", sink, nullptr);
-        gst_object_unref(sink);
+    case zelo::gst::Readiness::Starting:
+        break;
     }
-    return std::make_shared<FilgraphManager>(playbin);
+    // GStreamer still loads its plugins: the graph's own thread waits for that.
+    return std::make_shared<FilgraphManager>([sink = m_audioSink] {
+        return zelo::gst::EnsureInitialised() ? BuildPipeline(sink) : nullptr;
+    });
 }

@@ -19,15 +19,16 @@ using zelo::gst::PipelineReport;
 
 } // namespace
 
-FilgraphManager::FilgraphManager(GstElement *playbin)
+FilgraphManager::FilgraphManager(std::function<GstElement *()> build)
 {
     // Reports come from the worker's thread; each is handed to this object's thread as
     // an event, which Qt drops if the object is gone by then. Release() in the destructor
     // ends the reports before this object goes.
-    m_worker = zelo::gst::PipelineWorker::Start(playbin, [this](const PipelineReport &report) {
-        QMetaObject::invokeMethod(
-            this, [this, report] { Receive(report); }, Qt::QueuedConnection);
-    });
+    m_worker
+        = zelo::gst::PipelineWorker::Start(std::move(build), [this](const PipelineReport &report) {
+              QMetaObject::invokeMethod(
+                  this, [this, report] { Receive(report); }, Qt::QueuedConnection);
+          });
 }
 
 FilgraphManager::~FilgraphManager()
@@ -38,6 +39,12 @@ FilgraphManager::~FilgraphManager()
 void FilgraphManager::RenderFile(const QString &path, IMediaEvents &events)
 {
     m_events = &events;
+    if (m_failed) {
+        // The graph broke before it was given a file: say so, from the event loop.
+        QMetaObject::invokeMethod(
+            this, [this] { m_events->Failed(m_failure); }, Qt::QueuedConnection);
+        return;
+    }
     m_worker->Open(QFile::encodeName(path).toStdString());
 }
 
@@ -161,8 +168,9 @@ void FilgraphManager::Receive(const PipelineReport &report)
         break;
     case PipelineReport::Kind::Failed:
         m_failed = true;
+        m_failure = QString::fromStdString(report.reason);
         if (m_events)
-            m_events->Failed(QString::fromStdString(report.reason));
+            m_events->Failed(m_failure);
         break;
     }
 }

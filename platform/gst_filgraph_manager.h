@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -24,8 +25,9 @@ struct PipelineReport;
 class FilgraphManager final : public QObject, public IMediaGraph
 {
 public:
-    // Takes over the reference to playbin, which already has its audio sink.
-    explicit FilgraphManager(GstElement *playbin);
+    // build makes the playbin pipeline with its audio sink; it runs on the worker's
+    // thread, so that even the first graph never waits for GStreamer to load.
+    explicit FilgraphManager(std::function<GstElement *()> build);
     ~FilgraphManager() override;
     FilgraphManager(const FilgraphManager &) = delete;
     FilgraphManager &operator=(const FilgraphManager &) = delete;
@@ -51,6 +53,7 @@ private:
 
     std::shared_ptr<zelo::gst::PipelineWorker> m_worker;
     IMediaEvents *m_events = nullptr;
+    QString m_failure;
     bool m_rendered = false;
     bool m_failed = false;
     bool m_ended = false;

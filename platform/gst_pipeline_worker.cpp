@@ -37,26 +37,37 @@ GstBusSyncReply OnBusMessage(GstBus *, GstMessage *message, gpointer worker)
 
 } // namespace
 
-std::shared_ptr<PipelineWorker> PipelineWorker::Start(GstElement *playbin, Reporter reporter)
+std::shared_ptr<PipelineWorker> PipelineWorker::Start(Builder build, Reporter reporter)
 {
-    std::shared_ptr<PipelineWorker> worker(new PipelineWorker(playbin, std::move(reporter)));
+    std::shared_ptr<PipelineWorker> worker(
+        new PipelineWorker(std::move(build), std::move(reporter)));
     try {
         // The thread keeps the worker alive for as long as it runs.
         std::thread([worker] { worker->Run(); }).detach();
     } catch (const std::system_error &) {
-        worker->Fail("cannot be played");
         worker->m_released = true;
+        worker->Fail("cannot be played");
+        worker->Build();
         worker->Teardown();
     }
     return worker;
 }
 
-PipelineWorker::PipelineWorker(GstElement *playbin, Reporter reporter)
-    : m_pipeline(playbin)
-    , m_bus(gst_element_get_bus(playbin))
+PipelineWorker::PipelineWorker(Builder build, Reporter reporter)
+    : m_build(std::move(build))
     , m_reporter(std::move(reporter))
 {
-    g_object_get(playbin, "audio-sink", &m_sink, nullptr);
+}
+
+void PipelineWorker::Build()
+{
+    m_pipeline = m_build ? m_build() : nullptr;
+    m_build = nullptr;
+    // Without a pipeline every command does nothing; the open says why.
+    if (!m_pipeline)
+        return;
+    m_bus = gst_element_get_bus(m_pipeline);
+    g_object_get(m_pipeline, "audio-sink", &m_sink, nullptr);
     gst_bus_set_sync_handler(m_bus, OnBusMessage, this, nullptr);
 }
 
@@ -159,6 +170,7 @@ void PipelineWorker::Enqueue(GstMessage *message)
 
 void PipelineWorker::Run()
 {
+    Build();
     for (;;) {
         std::unique_lock lock(m_mutex);
         const auto ready = [this] { return !m_messages.empty() || !m_commands.empty(); };
@@ -230,6 +242,12 @@ void PipelineWorker::Execute(Command command)
 
 void PipelineWorker::DoOpen()
 {
+    if (!m_pipeline) {
+        Fail("the sound system cannot start");
+        return;
+    }
+    if (m_failed)
+        return;
     std::string path;
     {
         const std::lock_guard lock(m_mutex);
@@ -433,6 +451,8 @@ void PipelineWorker::Fail(const std::string &reason)
 
 void PipelineWorker::Teardown()
 {
+    if (!m_pipeline)
+        return;
     // GStreamer must never drop a pipeline that still plays: NULL first. This is the
     // other call that can hang on a dead mount; then the thread stays here.
     gst_element_set_state(m_pipeline, GST_STATE_NULL);

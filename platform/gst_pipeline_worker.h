@@ -47,10 +47,12 @@ class PipelineWorker
 {
 public:
     using Reporter = std::function<void(const PipelineReport &)>;
+    // Makes the playbin pipeline with its audio sink (nullptr when it cannot), on the
+    // worker's thread, before any command runs.
+    using Builder = std::function<GstElement *()>;
 
-    // Takes over the reference to playbin (which already has its audio sink) and starts
-    // the thread.
-    static std::shared_ptr<PipelineWorker> Start(GstElement *playbin, Reporter reporter);
+    // Starts the thread, which builds the pipeline and owns it from then on.
+    static std::shared_ptr<PipelineWorker> Start(Builder build, Reporter reporter);
     ~PipelineWorker();
     PipelineWorker(const PipelineWorker &) = delete;
     PipelineWorker &operator=(const PipelineWorker &) = delete;
@@ -92,7 +94,8 @@ private:
         Release,
     };
 
-    PipelineWorker(GstElement *playbin, Reporter reporter);
+    PipelineWorker(Builder build, Reporter reporter);
+    void Build();
     void Post(Command command);
     void Run();
     void Execute(Command command);
@@ -108,6 +111,8 @@ private:
     void Fail(const std::string &reason);
     void Teardown();
 
+    Builder m_build;
+    // Set on the worker's thread before its first report.
     GstElement *m_pipeline = nullptr;
     GstBus *m_bus = nullptr;
     GstElement *m_sink = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_runtime.h"
 
+#include <atomic>
 #include <gst/gst.h>
 #include <mutex>
 #include <system_error>
@@ -28,6 +29,8 @@ void PreferMpg123()
         gst_object_unref(libav);
 }
 
+std::atomic<Readiness> g_readiness { Readiness::Starting };
+
 } // namespace
 
 bool EnsureInitialised()
@@ -40,8 +43,14 @@ bool EnsureInitialised()
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();
+        g_readiness = initialised ? Readiness::Ready : Readiness::Failed;
     });
     return initialised;
+}
+
+Readiness State()
+{
+    return g_readiness;
 }
 
 void InitialiseInBackground()

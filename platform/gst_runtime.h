@@ -8,6 +8,15 @@ namespace zelo::gst {
 // False when GStreamer could not be initialised.
 [[nodiscard]] bool EnsureInitialised();
 
+enum class Readiness
+{
+    Starting, // not initialised yet, or still loading its plugin registry
+    Ready,
+    Failed,
+};
+// Where the initialisation stands, without waiting for it.
+[[nodiscard]] Readiness State();
+
 // Starts that initialisation on a thread of its own and returns at once, so that the
 // first graph finds GStreamer ready instead of loading it on the UI thread.
 void InitialiseInBackground();

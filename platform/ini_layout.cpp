@@ -14,6 +14,12 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The bytes that shape a line: line ends, quotes, escapes, comments and "=".
+constexpr bool IsSpecial(char c)
+{
+    return c == '\n' || c == '\r' || c == '"' || c == '\\' || c == ';' || c == '=';
+}
+
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -114,8 +120,14 @@ bool NextLine(QByteArrayView text, qsizetype &pos, Line &line)
     }
     bool quoted = false;
     qsizetype i = pos;
+    const char *const data = text.data();
     while (i < n) {
-        const char c = text.at(i);
+        // Most bytes mean nothing to the line's shape: pass over them in one go.
+        while (i < n && !IsSpecial(data[i]))
+            ++i;
+        if (i >= n)
+            break;
+        const char c = data[i];
         if (c == '=' && !quoted && line.equals < 0) {
             line.equals = i;
         } else if ((c == '\n' || c == '\r') && !quoted) {

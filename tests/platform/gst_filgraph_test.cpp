@@ -2,6 +2,7 @@
 // Playing real MP3 tones through the engine: timing, seeking, rate, the end of the
 // stream and the sound that reaches PulseAudio.
 #include "platform/gst_filgraph.h"
+#include "platform/gst_runtime.h"
 #include "support/engine_events.h"
 #include "support/test_audio.h"
 
@@ -223,7 +224,24 @@ TEST_F(FilgraphManagerPlayback, GraphsAreReleasedCleanlyInEveryState)
 
 TEST_F(FilgraphManagerPlayback, UnparsableSinkDescriptionGivesNoGraph)
 {
+    // Once GStreamer is up the sink is made at once, so its failure is known at once.
+    ASSERT_TRUE(zelo::gst::EnsureInitialised());
     EXPECT_EQ(FilgraphManagerFactory(QStringLiteral("nosuchsinkelement")).CreateGraph(), nullptr);
+}
+
+TEST_F(FilgraphManagerPlayback, AGraphMadeWhileGStreamerStillLoadsPlaysOrSaysWhy)
+{
+    if (zelo::gst::State() != zelo::gst::Readiness::Starting)
+        GTEST_SKIP() << "GStreamer was started by an earlier test in this process";
+    // Neither graph waits for GStreamer; each makes its pipeline on its own thread.
+    auto broken = FilgraphManagerFactory(QStringLiteral("nosuchsinkelement")).CreateGraph();
+    ASSERT_TRUE(broken);
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->Duration(), 2.0, 0.1);
+    RecordedEvents events;
+    EXPECT_FALSE(enginetest::Render(*broken, m_tone, events));
+    EXPECT_EQ(events.reason, QStringLiteral("the sound system cannot start"));
 }
 
 TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceReleased)
