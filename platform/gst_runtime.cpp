@@ -53,6 +53,24 @@ Readiness State()
     return g_readiness;
 }
 
+std::string Mp3Decoder()
+{
+    if (!EnsureInitialised())
+        return {};
+    GList *decoders = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+    GstCaps *mp3 = gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3");
+    GList *takers = gst_element_factory_list_filter(decoders, mp3, GST_PAD_SINK, FALSE);
+    takers = g_list_sort(takers, gst_plugin_feature_rank_compare_func);
+    std::string name;
+    if (takers)
+        name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(takers->data));
+    gst_plugin_feature_list_free(takers);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(mp3);
+    return name;
+}
+
 void InitialiseInBackground()
 {
     try {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <string>
+
 namespace zelo::gst {
 
 // Initialises GStreamer once for the process (safe from any thread, repeated calls are
@@ -16,6 +18,10 @@ enum class Readiness
 };
 // Where the initialisation stands, without waiting for it.
 [[nodiscard]] Readiness State();
+
+// The name of the decoder GStreamer picks for MPEG-1 layer III audio (the decoder of
+// highest rank that takes it); empty when there is none or GStreamer cannot start.
+[[nodiscard]] std::string Mp3Decoder();
 
 // Starts that initialisation on a thread of its own and returns at once, so that the
 // first graph finds GStreamer ready instead of loading it on the UI thread.

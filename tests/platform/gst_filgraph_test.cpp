@@ -222,6 +222,11 @@ TEST_F(FilgraphManagerPlayback, GraphsAreReleasedCleanlyInEveryState)
     stopped.reset();
 }
 
+TEST(GStreamerRuntime, Mpg123DecodesMp3EvenWithTheOtherDecodersInstalled)
+{
+    EXPECT_EQ(zelo::gst::Mp3Decoder(), "mpg123audiodec");
+}
+
 TEST_F(FilgraphManagerPlayback, UnparsableSinkDescriptionGivesNoGraph)
 {
     // Once GStreamer is up the sink is made at once, so its failure is known at once.
