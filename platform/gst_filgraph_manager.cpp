@@ -42,7 +42,13 @@ void FilgraphManager::RenderFile(const QString &path, IMediaEvents &events)
     if (m_failed) {
         // The graph broke before it was given a file: say so, from the event loop.
         QMetaObject::invokeMethod(
-            this, [this] { m_events->Failed(m_failure); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                // The player may drop this graph in the call: the reason must not live in it.
+                const QString reason = m_failure;
+                m_events->Failed(reason);
+            },
+            Qt::QueuedConnection);
         return;
     }
     m_worker->Open(QFile::encodeName(path).toStdString());
@@ -166,11 +172,14 @@ void FilgraphManager::Receive(const PipelineReport &report)
         if (report.generation == m_generation && !m_stopped)
             m_ended = true;
         break;
-    case PipelineReport::Kind::Failed:
+    case PipelineReport::Kind::Failed: {
         m_failed = true;
         m_failure = QString::fromStdString(report.reason);
+        // The player may drop this graph in the call: nothing here is touched after it.
+        const QString reason = m_failure;
         if (m_events)
-            m_events->Failed(m_failure);
+            m_events->Failed(reason);
         break;
+    }
     }
 }

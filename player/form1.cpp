@@ -132,6 +132,8 @@ void Form1::buildControls()
     m_openTimer->setObjectName(QStringLiteral("openTimer"));
     m_openTimer->setInterval(kOpenTimeoutMs);
     m_openTimer->setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the bound is five full seconds.
+    m_openTimer->setTimerType(Qt::PreciseTimer);
 }
 
 void Form1::connectControls()

@@ -115,6 +115,8 @@ void Form1::setSongLength(double seconds)
 
 void Form1::failPlayback(const QString &reason)
 {
+    // The reason may belong to the graph released below.
+    const QString why = reason;
     Timer3->stop();
     endOpenWait();
     // A graph that never answered may be stuck: dropping it abandons it without waiting.
@@ -122,7 +124,7 @@ void Form1::failPlayback(const QString &reason)
     state.MediaPosition.reset();
     state.Playing = false;
     state.Paused = false;
-    state.titre = PlaybackFailureText(state.SongName, reason);
+    state.titre = PlaybackFailureText(state.SongName, why);
     state.lentitre = TitleLength(state.titre);
     state.postitre = 0;
     SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);

@@ -20,6 +20,9 @@
 
 namespace {
 
+// A settings file QSettings cannot parse: a header without "]" and control bytes.
+constexpr char kDamaged[] = "\x00\xff[params\nleft=\"unterminated\n\x01\x02";
+
 class PlayerProcess : public ::testing::Test
 {
 protected:
@@ -160,7 +163,7 @@ TEST_F(PlayerProcess, ACorruptSettingsFileGivesTheDefaultsAndIsNotFatal)
 {
     QFile file(configFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff[params\nleft=\"unterminated\n\x01\x02", 36));
+    file.write(QByteArray(kDamaged, sizeof kDamaged - 1));
     file.close();
     start({});
     stop();

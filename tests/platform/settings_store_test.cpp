@@ -17,6 +17,9 @@
 
 namespace {
 
+// A settings file QSettings cannot parse: a header without "]" and control bytes.
+constexpr char kDamaged[] = "\x00\xff[params\nleft=\"unterminated\n\x01\x02";
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -274,7 +277,7 @@ TEST_F(SettingsFile, TwoHundredThousandForeignKeysSurviveByteForByte)
 
 TEST_F(SettingsFile, ADamagedFileGivesTheDefaultsAndIsKeptAsideAtTheFirstWrite)
 {
-    const QByteArray damaged("\x00\xff[params\nleft=\"unterminated\n\x01\x02", 36);
+    const QByteArray damaged(kDamaged, sizeof kDamaged - 1);
     ASSERT_TRUE(WriteAll(path, damaged));
     {
         QSettingsStore store(path);
