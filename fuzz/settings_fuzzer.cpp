@@ -144,6 +144,16 @@ void checkFile(const QString &path, std::size_t saved, const QString &value)
 
 } // namespace
 
+// A value written as "@Variant(...)" is a binary stream that Qt reads with the element counts
+// it claims, reserving room for them first: a line of a few bytes can ask for 60 GB. The
+// system's allocator refuses so large a request, or maps it and nothing touches it, and Qt goes
+// on with a short value. Here every request over 1 GB is refused, as on a small machine,
+// instead of ending the run.
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1:max_allocation_size_mb=1024";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
