@@ -93,6 +93,17 @@ QByteArray shown(const Values &values)
     return out;
 }
 
+QString withLoneSurrogatesReplaced(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 // A copy of the file under another name, which Qt parses afresh.
 QString copyOf(const QString &path, const QString &copy)
 {
@@ -138,6 +149,10 @@ void checkFile(const QString &path, std::size_t saved, const QString &value)
     // Read back from the file itself, through a copy that no cache has seen.
     QSettingsStore reread(copyOf(path, path + QStringLiteral(".copy")));
     const Values fromFile = readAll(reread);
+    // The file is UTF-8: a lone surrogate, which only an escape in a file edited by hand can
+    // make, is written as U+FFFD.
+    for (QString &text : expected)
+        text = withLoneSurrogatesReplaced(text);
     fuzz::Check(fromFile == expected, "the saved file does not read back as saved",
         [&] { return "saved " + fuzz::Shown(value) + "\n  got " + shown(fromFile); });
 }
