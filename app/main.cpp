@@ -3,7 +3,7 @@
 #include "app/command_line.h"
 #include "app/shutdown_signals.h"
 #include "desktop/desktop.h"
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 #include "platform/message_box.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"

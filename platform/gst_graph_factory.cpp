@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 
 #include "platform/gst_filgraph_manager.h"
 #include "platform/gst_runtime.h"
