@@ -3,12 +3,12 @@
 #include "app/command_line.h"
 #include "app/shutdown_signals.h"
 #include "desktop/desktop.h"
+#include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
-#include "platform/message_box.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
-#include "platform/random_source.h"
+#include "platform/qt_message_box.h"
 #include "player/form1.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 // The main window driving real GStreamer graphs, into a PulseAudio null sink where the
 // sound itself is checked.
 #include "form1_fixture.h"
+#include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
 #include "support/test_audio.h"
 
