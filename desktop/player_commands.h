@@ -8,8 +8,7 @@ class IPlayerCommands
 {
 public:
     virtual ~IPlayerCommands() = default;
-    // Runs a command code of the main window (12 play, 10 stop, 11 pause, 7 previous,
-    // 8 next, 1 close; any other does nothing).
+    // Runs a command code of the main window (CommandCode); any other number does nothing.
     virtual void doit(std::int16_t code) = 0;
     // Shows the main window at its place.
     virtual void showMainWindow() = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/remote_control.h"
 
+#include "player/command_code.h"
 #include "player/form1.h"
 #include "trackinfo/tag_info.h"
 
@@ -12,13 +13,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr std::int16_t kPlay = 12;
-constexpr std::int16_t kStop = 10;
-constexpr std::int16_t kPause = 11;
-constexpr std::int16_t kPrevious = 7;
-constexpr std::int16_t kNext = 8;
-constexpr std::int16_t kClose = 1;
 
 // A tag field up to its first code 0, without the blanks around it.
 QString TagText(const QString &field)
@@ -51,10 +45,10 @@ bool RemoteControl::start()
     return m_service.start();
 }
 
-void RemoteControl::doit(std::int16_t code)
+void RemoteControl::doit(CommandCode code)
 {
     if (m_form1 != nullptr && !m_form1->isShutDown())
-        m_form1->doit(code);
+        m_form1->doit(CodeNumber(code));
 }
 
 void RemoteControl::play()
@@ -63,43 +57,43 @@ void RemoteControl::play()
         return;
     const PlayerState &state = m_form1->state;
     if (state.Playing && state.Paused)
-        doit(kPause);
+        doit(CommandCode::Pause);
     else if (!state.Playing)
-        doit(kPlay);
+        doit(CommandCode::Play);
 }
 
 void RemoteControl::pause()
 {
     if (m_form1 != nullptr && m_form1->state.Playing && !m_form1->state.Paused)
-        doit(kPause);
+        doit(CommandCode::Pause);
 }
 
 void RemoteControl::playPause()
 {
     if (m_form1 == nullptr)
         return;
-    doit(m_form1->state.MediaControl ? kPause : kPlay);
+    doit(m_form1->state.MediaControl ? CommandCode::Pause : CommandCode::Play);
 }
 
 void RemoteControl::stop()
 {
-    doit(kStop);
+    doit(CommandCode::Stop);
 }
 
 void RemoteControl::next()
 {
-    doit(kNext);
+    doit(CommandCode::Next);
 }
 
 void RemoteControl::previous()
 {
-    doit(kPrevious);
+    doit(CommandCode::Previous);
 }
 
 void RemoteControl::quit()
 {
     // The shutdown takes the service off the bus: answer the call first.
-    QTimer::singleShot(0, this, [this] { doit(kClose); });
+    QTimer::singleShot(0, this, [this] { doit(CommandCode::Close); });
 }
 
 void RemoteControl::raise()

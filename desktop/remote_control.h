@@ -8,6 +8,7 @@
 #include <QPointer>
 
 class Form1;
+enum class CommandCode : std::int16_t;
 
 // The main window as a remote control sees it, on the session bus as an MPRIS player.
 // Every method runs the main window's own command codes, so the remote control does just
@@ -43,7 +44,7 @@ public:
     void setVolume(double volume) override;
 
 private:
-    void doit(std::int16_t code);
+    void doit(CommandCode code);
 
     QPointer<Form1> m_form1;
     MprisService m_service;

@@ -74,7 +74,7 @@ public:
     void getonefile2() override;
     void playit2() override;
 
-    // Command codes: 12 play, 10 stop, 11 pause, 7 previous, 8 next, 1 close.
+    // Runs a command code (CommandCode); any other number does nothing.
     void doit(std::int16_t code);
 
     // Button handlers.
