@@ -3,6 +3,7 @@
 
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
+#include "platform/window_place.h"
 #include "player/player_state.h"
 #include "playlist/playlist_host.h"
 
@@ -165,4 +166,6 @@ private:
     bool m_unloaded = false;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
+    // Where Load placed the window, for Unload to write back.
+    windowplace::Place m_place;
 };
