@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     Form1Services services { settings, graphs, random, messages, folders, &desktop };
 
     Form1 form1(services);
-    desktop.attach(form1);
+    desktop.attach(form1, form1);
     QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);

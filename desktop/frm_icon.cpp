@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/frm_icon.h"
 
-#include "desktop/player_commands.h"
 #include "platform/picture_button.h"
 #include "platform/remote_tray.h"
 #include "player/command_code.h"
+#include "player/player_commands.h"
 
 #include <QAction>
 #include <QCursor>

@@ -4,7 +4,9 @@
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/window_place.h"
+#include "player/player_commands.h"
 #include "player/player_state.h"
+#include "player/player_view.h"
 #include "playlist/playlist_host.h"
 
 #include <QPointer>
@@ -40,8 +42,13 @@ struct Form1Services
 };
 
 // The main window "Zelo": the player. It holds the player state, owns the graph of the
-// moment and the playlist window, and offers the operations the other windows call.
-class Form1 final : public QWidget, public IPlaylistHost, public IOpenFileHost
+// moment and the playlist window, and offers the operations the other windows call. The
+// desktop side reads it and drives it through IPlayerView and IPlayerCommands.
+class Form1 final : public QWidget,
+                    public IPlaylistHost,
+                    public IOpenFileHost,
+                    public IPlayerView,
+                    public IPlayerCommands
 {
     Q_OBJECT
 public:
@@ -76,7 +83,7 @@ public:
     void playit2() override;
 
     // Runs a command code (CommandCode); any other number does nothing.
-    void doit(std::int16_t code);
+    void doit(std::int16_t code) override;
 
     // Button handlers.
     void Command1Click();
@@ -100,7 +107,7 @@ public:
     void dropPaths(const QStringList &paths);
 
     // Shows the window at its place (tray activation, remote control).
-    void showFromTray();
+    void showMainWindow() override;
 
     // IOpenFileHost and IPlaylistHost.
     void setSelection(const QString &folder, const QString &fileName) override;
@@ -110,9 +117,15 @@ public:
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
 
+    // IPlayerView and IPlayerCommands, for the desktop side.
+    [[nodiscard]] const PlayerState &playerState() const override { return state; }
+    [[nodiscard]] int volumeBar() const override;
+    void setVolumeBar(int value) override;
+    void watch(IPlayerWatcher &watcher) override;
+
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
-    [[nodiscard]] bool isShutDown() const { return m_unloaded; }
+    [[nodiscard]] bool isShutDown() const override { return m_unloaded; }
 
     PlayerState state;
 

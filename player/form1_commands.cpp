@@ -183,7 +183,7 @@ void Form1::focusMainWindow()
         activateWindow();
 }
 
-void Form1::showFromTray()
+void Form1::showMainWindow()
 {
     if (isMinimized())
         showNormal();

@@ -21,7 +21,7 @@ void Form1::PlayIt()
     if (state.SongName.isEmpty())
         return;
     GetMP3Info();
-    state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
+    state.titre = ComposeTitle(state.CurrentTag, state.SongName);
     state.lentitre = TitleLength(state.titre);
     state.postitre = 0;
     SetRate(1);
@@ -140,5 +140,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label2, info->bitrate, kLabelPointSize);
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
-    modCommon::CurrentTag = info->tag;
+    state.CurrentTag = info->tag;
 }

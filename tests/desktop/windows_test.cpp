@@ -135,7 +135,7 @@ TEST_P(VolumeWords, BarValueGivesTheSameWordOnBothChannels)
     const std::uint32_t word = GetParam().word;
     ASSERT_EQ(waveOut.calls.size(), 1U);
     EXPECT_EQ(waveOut.calls[0], (FakeWaveOut::Call { 0, word | (word << 16U) }));
-    EXPECT_EQ(modCommon::VolumeWord(static_cast<float>(GetParam().bar) / 100.0F), word);
+    EXPECT_EQ(wavevolume::VolumeWord(static_cast<float>(GetParam().bar) / 100.0F), word);
 }
 
 INSTANTIATE_TEST_SUITE_P(SetWaveVolume, VolumeWords,

@@ -115,7 +115,7 @@ TEST_F(Commands, MinimizeHidesWhenATrayCanBringTheWindowBack)
     form->show();
     form->Command6Click();
     EXPECT_FALSE(form->isVisible());
-    form->showFromTray();
+    form->showMainWindow();
     EXPECT_TRUE(form->isVisible());
     desktop.tray = false;
     form->Command6Click();

@@ -3,7 +3,8 @@
 
 #include <cstdint>
 
-// The two things the tray window asks of the main window.
+// What the desktop side (the tray menu, the remote control) asks of the main window. The
+// main window implements it; calls come on the user-interface thread.
 class IPlayerCommands
 {
 public:
@@ -12,4 +13,6 @@ public:
     virtual void doit(std::int16_t code) = 0;
     // Shows the main window at its place.
     virtual void showMainWindow() = 0;
+    // Moves the volume bar to value (0 to 100), which sets the output volume.
+    virtual void setVolumeBar(int value) = 0;
 };
