@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/frm_icon.h"
 
+#include "desktop/logging.h"
 #include "platform/picture_button.h"
 #include "platform/remote_tray.h"
 #include "player/command_code.h"
@@ -60,8 +61,14 @@ void frmIcon::buildMenu()
 
 void frmIcon::Load()
 {
-    if (icon != nullptr || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (icon != nullptr)
         return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCWarning(lcDesktop,
+            "No system tray: the player shows no tray icon and keeps a "
+            "taskbar entry instead");
+        return;
+    }
     m_statusNotifier = StatusNotifierHostPresent();
     icon = new QSystemTrayIcon(ApplicationIcon(), this);
     icon->setToolTip(QStringLiteral("Zelo"));

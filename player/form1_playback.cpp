@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "player/compose_title.h"
 #include "player/label_fit.h"
+#include "player/logging.h"
 #include "trackinfo/mp3_info.h"
 
 #include <QLabel>
@@ -32,6 +33,7 @@ void Form1::PlayIt()
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
+        qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -65,6 +67,7 @@ void Form1::PlayIt()
 
 void Form1::failPlayback(const QString &reason)
 {
+    qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
     Timer3->stop();
     state.MediaControl.reset();
     state.MediaPosition.reset();

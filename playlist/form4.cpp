@@ -9,6 +9,7 @@
 #include "platform/window_place.h"
 #include "playlist/browse_folder.h"
 #include "playlist/dropped_files.h"
+#include "playlist/logging.h"
 #include "playlist/playlist_host.h"
 #include "playlist/playlist_store.h"
 
@@ -190,6 +191,8 @@ void Form4::Command1Click()
     entries.reserve(File1.count());
     for (const QString &name : File1.names())
         entries.append(prefix + name);
+    if (entries.isEmpty())
+        qCDebug(lcPlaylist, "The folder %s holds no file to add", qUtf8Printable(File1.path()));
     m_store->appendMany(entries);
     m_host.resettrack();
     m_host.SplitTrack();

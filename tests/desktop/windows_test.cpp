@@ -7,6 +7,7 @@
 #include "desktop/set_wave_volume.h"
 #include "fakes/fake_player_commands.h"
 #include "fakes/fake_wave_out.h"
+#include "support/log_capture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -179,6 +180,17 @@ TEST(Desktop, WithoutATrayThereIsNoIcon)
     EXPECT_FALSE(desktop.HasTray());
     desktop.UnloadTray();
     EXPECT_FALSE(desktop.HasTray());
+}
+
+TEST(FrmIcon, AMissingTrayIsLogged)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no tray";
+    FakePlayerCommands commands;
+    frmIcon tray(commands);
+    const LogCapture log;
+    tray.Load();
+    EXPECT_FALSE(tray.hasIcon());
+    EXPECT_EQ(log.warnings(QStringLiteral("zelo.desktop")).size(), 1);
 }
 
 TEST(FrmIcon, MenuHoldsTheSixItemsInOrderUnderTheirIndices)
