@@ -23,6 +23,16 @@ QString AddBackslash(const QString &path)
     return path + kSeparator;
 }
 
+QString JoinPath(const QString &folder, const QString &name)
+{
+    return folder + kSeparator + name;
+}
+
+QString ChildPath(const QString &folder, const QString &name)
+{
+    return AddBackslash(folder) + name;
+}
+
 bool WildcardMatch(const QString &pattern, const QString &name, bool caseSensitive)
 {
     const auto same = [caseSensitive](QChar a, QChar b) {

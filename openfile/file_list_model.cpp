@@ -41,7 +41,7 @@ bool IsReadableFolder(const QString &path)
 
 QString PlaylistEntry(const QString &folder, const QString &fileName)
 {
-    return folder + modCommon::kSeparator + fileName;
+    return modCommon::JoinPath(folder, fileName);
 }
 
 } // namespace openfile

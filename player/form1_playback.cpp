@@ -18,7 +18,7 @@
 void Form1::PlayIt()
 {
     state.SongName = Label6->text();
-    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
+    state.SongPath = modCommon::JoinPath(Label7->text(), Label6->text());
     if (state.SongName.isEmpty())
         return;
     GetMP3Info();

@@ -186,11 +186,10 @@ void Form4::Command1Click()
         return;
     m_store->clear();
     File1.setPath(folder);
-    const QString prefix = File1.path() + modCommon::kSeparator;
     QStringList entries;
     entries.reserve(File1.count());
     for (const QString &name : File1.names())
-        entries.append(prefix + name);
+        entries.append(modCommon::JoinPath(File1.path(), name));
     if (entries.isEmpty())
         qCDebug(lcPlaylist, "The folder %s holds no file to add", qUtf8Printable(File1.path()));
     m_store->appendMany(entries);
