@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace modCommon {
 
@@ -80,11 +81,9 @@ bool FileExists(const QString &path)
         return false;
     const QStringList entries
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile())
-            return true;
-    }
-    return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
+        return WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile();
+    });
 }
 
 } // namespace modCommon

@@ -13,7 +13,7 @@ QString withoutTrailingSeparator(const QString &path)
     while (end > 0 && path[end - 1] == modCommon::kSeparator)
         --end;
     if (end == 0 && !path.isEmpty())
-        return QString(modCommon::kSeparator);
+        return { modCommon::kSeparator };
     return path.left(end);
 }
 

@@ -34,7 +34,7 @@ protected:
     {
         testaudio::ToneSpec spec;
         spec.seconds = seconds;
-        const QString path = testaudio::MakeToneMp3(dir.filePath(name), spec);
+        QString path = testaudio::MakeToneMp3(dir.filePath(name), spec);
         EXPECT_FALSE(path.isEmpty()) << "sox or lame failed";
         return path;
     }
