@@ -50,6 +50,11 @@ struct TransportRow
     std::vector<std::int16_t> codes;
 };
 
+void PrintTo(const TransportRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class RemoteTransport : public RemoteControlTest, public ::testing::WithParamInterface<TransportRow>
 {
 };

@@ -24,6 +24,11 @@ struct PlaceRow
     const char *savedTop;
 };
 
+void PrintTo(const PlaceRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class WindowPlace : public ::testing::TestWithParam<PlaceRow>
 {
 };
