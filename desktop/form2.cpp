@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/form2.h"
 
+#include "common/version.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 
@@ -50,7 +51,8 @@ void Form2::buildControls()
 
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
         Qt::AlignRight, Rect(1320, 240, 1455, 255), this);
-    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Version 0.7"), Qt::AlignRight,
+    Label4 = MakeLabel(QStringLiteral("Label4"),
+        QStringLiteral("Version ") + QLatin1String(zelo::kVersion), Qt::AlignRight,
         Rect(1440, 480, 1335, 255), this);
     Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
         Qt::AlignHCenter, Rect(0, 960, 2895, 255), this);

@@ -5,11 +5,11 @@
 #include "desktop/form2.h"
 #include "platform/wave_out.h"
 
-namespace modCommon {
+namespace wavevolume {
 
 std::uint16_t VolumeWord(float level)
 {
-    return ToWord(static_cast<double>(level) * 65535.0);
+    return modCommon::ToWord(static_cast<double>(level) * 65535.0);
 }
 
 void SetWaveVolume(float level, const Form2 &about, IWaveOut &waveOut)
@@ -19,4 +19,4 @@ void SetWaveVolume(float level, const Form2 &about, IWaveOut &waveOut)
     waveOut.waveOutSetVolume(about.device(), volume);
 }
 
-} // namespace modCommon
+} // namespace wavevolume

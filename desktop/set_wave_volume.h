@@ -6,7 +6,7 @@
 class Form2;
 class IWaveOut;
 
-namespace modCommon {
+namespace wavevolume {
 
 // The 16-bit channel level of a volume level from 0 to 1: level x 65535, rounded to the
 // nearest whole number, a tie going to the even one (0.5 gives 32768).
@@ -16,4 +16,4 @@ namespace modCommon {
 // the level (0 to 1). Reports nothing.
 void SetWaveVolume(float level, const Form2 &about, IWaveOut &waveOut);
 
-} // namespace modCommon
+} // namespace wavevolume

@@ -2,6 +2,7 @@
 // The tag read from a window of bytes, and the header captions and fields over every byte.
 #include "fuzz/fuzz_input.h"
 #include "trackinfo/header_captions.h"
+#include "trackinfo/header_field.h"
 #include "trackinfo/mp3_info.h"
 #include "trackinfo/tag_window.h"
 
@@ -81,7 +82,7 @@ void checkHeaderField(fuzz::Input &in)
     const auto lastBit = static_cast<std::int16_t>(firstBit + (in.byte() % 16) - 4);
     const auto width = static_cast<std::int16_t>(static_cast<std::int8_t>(in.byte()));
     const QString table = in.utf16(in.byte());
-    const QString field = modCommon::HeaderField(byte, firstBit, lastBit, width, table);
+    const QString field = trackinfo::HeaderField(byte, firstBit, lastBit, width, table);
     const auto detail = [&] { return fuzz::Shown(field) + " from " + fuzz::Shown(table); };
     fuzz::Check(
         field.size() <= std::max<int>(width, 0), "header field wider than its entry", detail);

@@ -12,11 +12,6 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-QString JoinPath(const QString &folder, const QString &name)
-{
-    return modCommon::AddBackslash(folder) + name;
-}
-
 } // namespace
 
 FolderList::FolderList(QWidget *parent)
@@ -66,11 +61,11 @@ void FolderList::showFolder(const QString &root, const QString &path)
     const QString below = path.mid(root.size());
     QString walked = root;
     for (const QString &part : below.split(modCommon::kSeparator, Qt::SkipEmptyParts)) {
-        walked = JoinPath(walked, part);
+        walked = modCommon::ChildPath(walked, part);
         current = addFolder(current, part, walked, true);
     }
     for (const QString &name : Subfolders(path))
-        addFolder(current, name, JoinPath(path, name), false);
+        addFolder(current, name, modCommon::ChildPath(path, name), false);
 
     expandAll();
     setCurrentItem(current);

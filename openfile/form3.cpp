@@ -116,7 +116,8 @@ void Form3::Load()
 
 void Form3::placeFromSettings()
 {
-    windowplace::Restore(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
+    m_place
+        = windowplace::Restore(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
     // A position saved for a screen that is gone would leave the window out of reach.
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen != nullptr && !screen->virtualGeometry().intersects(frameGeometry()))
@@ -172,7 +173,7 @@ void Form3::Command1_Click()
 {
     if (m_closed)
         return;
-    windowplace::Save(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
+    windowplace::Save(*this, m_place, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
     m_settings.SaveSetting(QStringLiteral("lastdrive"), Drive1->currentText());
     m_settings.SaveSetting(QStringLiteral("lastpath"), Dir1->path());
     close();

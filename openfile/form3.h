@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/window_place.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -78,4 +80,6 @@ private:
     QStringList m_volumes;
     QString m_shownDrive;
     bool m_closed = false;
+    // Where Load placed the window (before moving it back on screen), for OK to write back.
+    windowplace::Place m_place;
 };

@@ -4,11 +4,8 @@
 #include "platform/media_graph.h"
 
 #include <QString>
+#include <gst/gst.h>
 #include <optional>
-
-typedef struct _GstElement GstElement;
-typedef struct _GstBus GstBus;
-typedef struct _GstMessage GstMessage;
 
 // One track's graph: a playbin pipeline, audio only, driven from the calling thread. The
 // pipeline's bus is read whenever the player asks something, so end of stream and errors

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_runtime.h"
 
+#include "platform/logging.h"
+
 #include <gst/gst.h>
 #include <mutex>
 
@@ -35,6 +37,9 @@ bool EnsureInitialised()
     std::call_once(once, [] {
         GError *error = nullptr;
         initialised = gst_init_check(nullptr, nullptr, &error);
+        if (!initialised)
+            qCWarning(lcEngine, "GStreamer could not be initialised, so nothing can play: %s",
+                error != nullptr ? error->message : "no reason given");
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();

@@ -12,9 +12,3 @@ public:
     virtual ~IMessageBox() = default;
     virtual void ShowMessage(QWidget *owner, const QString &text) = 0;
 };
-
-class QtMessageBox final : public IMessageBox
-{
-public:
-    void ShowMessage(QWidget *owner, const QString &text) override;
-};

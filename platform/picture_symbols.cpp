@@ -2,6 +2,7 @@
 // The button faces and their symbols. Every symbol is laid out on the pixel grid of its
 // 23 x 16 (22 x 16) design box, so that at scale 1 it is drawn without blur, and is
 // drawn as vectors, so that at larger scales it stays sharp.
+#include "platform/fonts.h"
 #include "platform/picture_painter.h"
 
 #include <QFont>
@@ -63,7 +64,7 @@ void Triangle(QPainter &painter, QPointF a, QPointF b, QPointF c)
 void Letters(QPainter &painter, const QString &text, int pixelSize = 10)
 {
     constexpr qreal kMaxWidth = 17.0;
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(fonts::kSansFamily);
     font.setBold(true);
     font.setPixelSize(pixelSize);
     QRectF ink = QFontMetricsF(font).tightBoundingRect(text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/pulse_wave_out.h"
 
+#include "platform/logging.h"
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -109,6 +111,8 @@ struct PulseWaveOut::Impl
     pa_context *context = nullptr;
     std::chrono::steady_clock::time_point lastRefusal {};
     bool refusedBefore = false;
+    // The server has been out of reach since the last warning; no new one until it answers.
+    bool outageLogged = false;
     std::array<Pending, 2> pending {};
     bool roundRunning = false;
     int outstanding = 0;
@@ -127,6 +131,7 @@ struct PulseWaveOut::Impl
                 pa_threaded_mainloop_free(loop);
             loop = nullptr;
             loopFailed = true;
+            qCWarning(lcVolume, "PulseAudio's main loop cannot start, so the volume is never set");
             return false;
         }
         return true;
@@ -168,22 +173,36 @@ struct PulseWaveOut::Impl
         pa_mainloop_api *api = pa_threaded_mainloop_get_api(loop);
         context = pa_context_new(api, "Zelo");
         if (context == nullptr) {
-            refuse();
+            refuse("no connection can be made");
             return;
         }
         pa_context_set_state_callback(context, &Impl::onState, this);
         const char *address = server.isEmpty() ? nullptr : server.constData();
         if (pa_context_connect(context, address, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            const char *reason = pa_strerror(pa_context_errno(context));
             releaseContext();
-            refuse();
+            refuse(reason);
         }
     }
 
-    void refuse()
+    void refuse(const char *reason)
     {
         refusedBefore = true;
         lastRefusal = std::chrono::steady_clock::now();
+        report(reason);
         dropPending();
+    }
+
+    // The first refusal or loss of an outage is logged; the next one only after the server
+    // has answered again.
+    void report(const char *reason)
+    {
+        if (!outageLogged)
+            qCWarning(lcVolume,
+                "The sound server refused the connection or went away, so the "
+                "volume is not set: %s",
+                reason);
+        outageLogged = true;
     }
 
     // Called with the lock held, from the caller's thread.
@@ -208,14 +227,13 @@ struct PulseWaveOut::Impl
         switch (pa_context_get_state(context)) {
         case PA_CONTEXT_READY:
             self->refusedBefore = false;
+            self->outageLogged = false;
             if (self->anyDirty() && !self->roundRunning)
                 self->startRound();
             break;
         case PA_CONTEXT_FAILED:
         case PA_CONTEXT_TERMINATED:
-            self->refusedBefore = true;
-            self->lastRefusal = std::chrono::steady_clock::now();
-            self->dropPending();
+            self->refuse(pa_strerror(pa_context_errno(context)));
             break;
         default:
             break;

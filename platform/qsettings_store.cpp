@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qsettings_store.h"
 
+#include "platform/logging.h"
+
 #include <QFile>
 #include <QList>
 #include <QPair>
@@ -65,6 +67,11 @@ QSettingsStore::QSettingsStore(std::unique_ptr<QSettings> settings)
     // it parse all of it, so that a damaged file is known before any value is taken.
     (void)m_settings->allKeys();
     m_corrupt = m_settings->status() == QSettings::FormatError;
+    if (m_corrupt)
+        qCWarning(lcSettings,
+            "The settings file %s cannot be read: the defaults are used, and the first change "
+            "keeps the file aside as %s.corrupt",
+            qUtf8Printable(m_settings->fileName()), qUtf8Printable(m_settings->fileName()));
 }
 
 QString QSettingsStore::GetSetting(const QString &key, const QString &defaultValue)
@@ -83,9 +90,15 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
     if (m_corrupt) {
         // Start a new file; the unreadable one is kept beside it for the user.
         const QString path = m_settings->fileName();
+        const QString aside = path + QStringLiteral(".corrupt");
         m_settings.reset();
-        QFile::remove(path + QStringLiteral(".corrupt"));
-        QFile::rename(path, path + QStringLiteral(".corrupt"));
+        QFile::remove(aside);
+        if (QFile::rename(path, aside))
+            qCWarning(lcSettings, "The unreadable settings file is kept as %s; a new one starts",
+                qUtf8Printable(aside));
+        else
+            qCWarning(lcSettings, "The unreadable settings file %s could not be kept aside",
+                qUtf8Printable(path));
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
         m_corrupt = false;
     }
@@ -93,6 +106,11 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
     m_settings->setValue(kSection + u'/' + key, value);
     // QSettings replaces the file atomically; a failure leaves the old file in place.
     m_settings->sync();
+    const bool failed = m_settings->status() != QSettings::NoError;
+    if (failed && !m_writeFailed)
+        qCWarning(lcSettings, "The settings file %s cannot be written; changes are lost",
+            qUtf8Printable(m_settings->fileName()));
+    m_writeFailed = failed;
 }
 
 QString QSettingsStore::fileName() const

@@ -27,4 +27,6 @@ private:
     std::unique_ptr<QSettings> m_settings;
     // The file could not be parsed: reads give defaults, the first write starts afresh.
     bool m_corrupt = false;
+    // The last write failed (logged once until a write succeeds again).
+    bool m_writeFailed = false;
 };

@@ -3,7 +3,10 @@
 
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
+#include "platform/window_place.h"
+#include "player/player_commands.h"
 #include "player/player_state.h"
+#include "player/player_view.h"
 #include "playlist/playlist_host.h"
 
 #include <QPointer>
@@ -39,8 +42,13 @@ struct Form1Services
 };
 
 // The main window "Zelo": the player. It holds the player state, owns the graph of the
-// moment and the playlist window, and offers the operations the other windows call.
-class Form1 final : public QWidget, public IPlaylistHost, public IOpenFileHost
+// moment and the playlist window, and offers the operations the other windows call. The
+// desktop side reads it and drives it through IPlayerView and IPlayerCommands.
+class Form1 final : public QWidget,
+                    public IPlaylistHost,
+                    public IOpenFileHost,
+                    public IPlayerView,
+                    public IPlayerCommands
 {
     Q_OBJECT
 public:
@@ -74,8 +82,8 @@ public:
     void getonefile2() override;
     void playit2() override;
 
-    // Command codes: 12 play, 10 stop, 11 pause, 7 previous, 8 next, 1 close.
-    void doit(std::int16_t code);
+    // Runs a command code (CommandCode); any other number does nothing.
+    void doit(std::int16_t code) override;
 
     // Button handlers.
     void Command1Click();
@@ -99,7 +107,7 @@ public:
     void dropPaths(const QStringList &paths);
 
     // Shows the window at its place (tray activation, remote control).
-    void showFromTray();
+    void showMainWindow() override;
 
     // IOpenFileHost and IPlaylistHost.
     void setSelection(const QString &folder, const QString &fileName) override;
@@ -109,9 +117,15 @@ public:
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
 
+    // IPlayerView and IPlayerCommands, for the desktop side.
+    [[nodiscard]] const PlayerState &playerState() const override { return state; }
+    [[nodiscard]] int volumeBar() const override;
+    void setVolumeBar(int value) override;
+    void watch(IPlayerWatcher &watcher) override;
+
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
-    [[nodiscard]] bool isShutDown() const { return m_unloaded; }
+    [[nodiscard]] bool isShutDown() const override { return m_unloaded; }
 
     PlayerState state;
 
@@ -165,4 +179,6 @@ private:
     bool m_unloaded = false;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
+    // Where Load placed the window, for Unload to write back.
+    windowplace::Place m_place;
 };

@@ -37,7 +37,7 @@ void Form1::Load(const QString &commandLine)
     state.Playing = false;
     state.Paused = false;
     state.sens = 1;
-    windowplace::Restore(*this, settings, QStringLiteral("left"), QStringLiteral("top"));
+    m_place = windowplace::Restore(*this, settings, QStringLiteral("left"), QStringLiteral("top"));
     check1->setValue(storedInt16(settings, QStringLiteral("time")));
     m_alternateVolume = storedInt16(settings, QStringLiteral("volume"));
     if (m_services.desktop)
@@ -73,7 +73,7 @@ void Form1::Unload()
     m_form4->Unload();
     if (m_services.desktop)
         m_services.desktop->UnloadTray();
-    windowplace::Save(*this, settings, QStringLiteral("left"), QStringLiteral("top"));
+    windowplace::Save(*this, m_place, settings, QStringLiteral("left"), QStringLiteral("top"));
     settings.SaveSetting(
         QStringLiteral("time"), modCommon::NumberText(std::int64_t { check1->value() }));
     emit shutDown();

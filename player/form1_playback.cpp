@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "player/compose_title.h"
 #include "player/label_fit.h"
+#include "player/logging.h"
 #include "trackinfo/mp3_info.h"
 
 #include <QLabel>
@@ -17,11 +18,11 @@
 void Form1::PlayIt()
 {
     state.SongName = Label6->text();
-    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
+    state.SongPath = modCommon::JoinPath(Label7->text(), Label6->text());
     if (state.SongName.isEmpty())
         return;
     GetMP3Info();
-    state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
+    state.titre = ComposeTitle(state.CurrentTag, state.SongName);
     state.lentitre = TitleLength(state.titre);
     state.postitre = 0;
     SetRate(1);
@@ -32,6 +33,7 @@ void Form1::PlayIt()
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
+        qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -65,6 +67,7 @@ void Form1::PlayIt()
 
 void Form1::failPlayback(const QString &reason)
 {
+    qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
     Timer3->stop();
     state.MediaControl.reset();
     state.MediaPosition.reset();
@@ -140,5 +143,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label2, info->bitrate, kLabelPointSize);
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
-    modCommon::CurrentTag = info->tag;
+    state.CurrentTag = info->tag;
 }

@@ -6,8 +6,10 @@
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "platform/window_place.h"
 #include "playlist/browse_folder.h"
 #include "playlist/dropped_files.h"
+#include "playlist/logging.h"
 #include "playlist/playlist_host.h"
 #include "playlist/playlist_store.h"
 
@@ -17,30 +19,10 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-// Far beyond any screen; keeps a corrupt stored place from overflowing Qt's geometry.
-constexpr double kMaxPixels = 1 << 20;
-
 using twips::Rect;
-
-// A stored edge in twips, kept within reach of the screen so that a corrupt value can
-// neither overflow Qt's geometry nor come back as a text that reads as nothing.
-float storedEdge(ISettingsStore &settings, const QString &key)
-{
-    const double value = modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500")));
-    constexpr double limit = kMaxPixels * kTwipsPerPixel;
-    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0);
-}
-
-int pixelsOf(float twipsValue)
-{
-    return modCommon::ToInt32(twipsValue / kTwipsPerPixel);
-}
 
 QPalette coloured(
     QPalette palette, QPalette::ColorRole background, QPalette::ColorRole text, QColor textColour)
@@ -136,21 +118,15 @@ void Form4::Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_leftTwips = storedEdge(m_settings, QStringLiteral("left4"));
-    m_topTwips = storedEdge(m_settings, QStringLiteral("top4"));
-    m_placedAt = QPoint(pixelsOf(m_leftTwips), pixelsOf(m_topTwips));
-    move(m_placedAt);
+    m_place
+        = windowplace::Restore(*this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
 }
 
 void Form4::Unload()
 {
     if (!m_loaded)
         return;
-    const bool moved = pos() != m_placedAt;
-    const float left = moved ? static_cast<float>(x() * kTwipsPerPixel) : m_leftTwips;
-    const float top = moved ? static_cast<float>(y() * kTwipsPerPixel) : m_topTwips;
-    m_settings.SaveSetting(QStringLiteral("left4"), modCommon::NumberText(left));
-    m_settings.SaveSetting(QStringLiteral("top4"), modCommon::NumberText(top));
+    windowplace::Save(*this, m_place, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
     m_settings.SaveSetting(
         QStringLiteral("shuffle"), modCommon::NumberText(std::int64_t { m_shuffle }));
     m_loaded = false;
@@ -210,11 +186,12 @@ void Form4::Command1Click()
         return;
     m_store->clear();
     File1.setPath(folder);
-    const QString prefix = File1.path() + modCommon::kSeparator;
     QStringList entries;
     entries.reserve(File1.count());
     for (const QString &name : File1.names())
-        entries.append(prefix + name);
+        entries.append(modCommon::JoinPath(File1.path(), name));
+    if (entries.isEmpty())
+        qCDebug(lcPlaylist, "The folder %s holds no file to add", qUtf8Printable(File1.path()));
     m_store->appendMany(entries);
     m_host.resettrack();
     m_host.SplitTrack();

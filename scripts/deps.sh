@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages needed to build, run and test the player; sourced by the scripts.
-ZELO_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
+ZELO_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev
 libgtest-dev libgmock-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
 gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
 libpulse-dev fonts-dejavu-core fonts-dejavu-extra"

@@ -7,6 +7,7 @@
 #include "desktop/set_wave_volume.h"
 #include "fakes/fake_player_commands.h"
 #include "fakes/fake_wave_out.h"
+#include "support/log_capture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -135,7 +136,7 @@ TEST_P(VolumeWords, BarValueGivesTheSameWordOnBothChannels)
     const std::uint32_t word = GetParam().word;
     ASSERT_EQ(waveOut.calls.size(), 1U);
     EXPECT_EQ(waveOut.calls[0], (FakeWaveOut::Call { 0, word | (word << 16U) }));
-    EXPECT_EQ(modCommon::VolumeWord(static_cast<float>(GetParam().bar) / 100.0F), word);
+    EXPECT_EQ(wavevolume::VolumeWord(static_cast<float>(GetParam().bar) / 100.0F), word);
 }
 
 INSTANTIATE_TEST_SUITE_P(SetWaveVolume, VolumeWords,
@@ -179,6 +180,17 @@ TEST(Desktop, WithoutATrayThereIsNoIcon)
     EXPECT_FALSE(desktop.HasTray());
     desktop.UnloadTray();
     EXPECT_FALSE(desktop.HasTray());
+}
+
+TEST(FrmIcon, AMissingTrayIsLogged)
+{
+    ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable()) << "the offscreen platform has no tray";
+    FakePlayerCommands commands;
+    frmIcon tray(commands);
+    const LogCapture log;
+    tray.Load();
+    EXPECT_FALSE(tray.hasIcon());
+    EXPECT_EQ(log.warnings(QStringLiteral("zelo.desktop")).size(), 1);
 }
 
 TEST(FrmIcon, MenuHoldsTheSixItemsInOrderUnderTheirIndices)

@@ -11,15 +11,15 @@ class FakeDesktop final : public IDesktopCompanion
 public:
     void LoadTray() override { calls.append(QStringLiteral("LoadTray")); }
     void UnloadTray() override { calls.append(QStringLiteral("UnloadTray")); }
-    bool HasTray() const override { return tray; }
-    int AlternateVolume() const override { return alternate; }
+    [[nodiscard]] bool HasTray() const override { return tray; }
+    [[nodiscard]] int AlternateVolume() const override { return alternate; }
     void SetAlternateVolume(int value) override
     {
         calls.append(QStringLiteral("SetAlternateVolume %1").arg(value));
         alternate = value;
     }
     void ToggleAbout() override { aboutVisible = !aboutVisible; }
-    bool AboutVisible() const override { return aboutVisible; }
+    [[nodiscard]] bool AboutVisible() const override { return aboutVisible; }
     void UnloadAbout() override { calls.append(QStringLiteral("UnloadAbout")); }
     void VolumeChanged(int barValue) override { volumes.append(barValue); }
 

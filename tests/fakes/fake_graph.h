@@ -35,7 +35,7 @@ public:
     bool Pause() override { return state(QStringLiteral("pause")); }
     bool Stop() override { return state(QStringLiteral("stop")); }
     bool Failed() override { return failed; }
-    QString ErrorText() const override { return error; }
+    [[nodiscard]] QString ErrorText() const override { return error; }
 
     double Duration() override { return duration; }
     double CurrentPosition() override { return position; }

@@ -193,6 +193,32 @@ TEST_F(Form3Window, OkWritesPositionDriveAndFolderInThatOrder)
     EXPECT_EQ(settings.values.value(QStringLiteral("lastpath")), m_folder);
 }
 
+struct SavedPlaceCase
+{
+    const char *stored;
+    const char *saved;
+};
+
+class Form3SavedPlace : public Form3Window, public ::testing::WithParamInterface<SavedPlaceCase>
+{
+};
+
+// A place the window still stands at is written back as it was read; a place off every
+// screen, which the window left for 1500 twips, is written as that.
+TEST_P(Form3SavedPlace, OkWritesThePlaceTheWindowStandsAt)
+{
+    settings.values.insert(QStringLiteral("left3"), QString::fromUtf8(GetParam().stored));
+    settings.values.insert(QStringLiteral("top3"), QString::fromUtf8(GetParam().stored));
+    open();
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    EXPECT_EQ(settings.values.value(QStringLiteral("left3")), QString::fromUtf8(GetParam().saved));
+    EXPECT_EQ(settings.values.value(QStringLiteral("top3")), QString::fromUtf8(GetParam().saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Form3, Form3SavedPlace,
+    ::testing::Values(SavedPlaceCase { " 1507", " 1507" },
+        SavedPlaceCase { "3000.5xyz", " 3000.5" }, SavedPlaceCase { "99999999", " 1500" }));
+
 TEST_F(Form3Window, ShutdownCloseWritesNothingAndStartsNothing)
 {
     open();

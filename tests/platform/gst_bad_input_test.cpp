@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files the engine cannot play, awkward file names, and files that change under a
 // playing graph: each ends in a clear reason or a clean end, within a bound.
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 #include "support/test_audio.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Playing real MP3 tones through the engine: timing, seeking, rate, the end of the
 // stream and the sound that reaches PulseAudio.
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 #include "support/test_audio.h"
 
 #include <QElapsedTimer>

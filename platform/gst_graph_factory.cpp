@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 
 #include "platform/gst_filgraph_manager.h"
 #include "platform/gst_runtime.h"
+#include "platform/logging.h"
 
 #include <gst/gst.h>
 
 namespace {
 
 // The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
-// description does not parse cleanly.
-GstElement *MakeSink(const QString &description)
+// description does not parse cleanly, with the reason in why.
+GstElement *MakeSink(const QString &description, QString &why)
 {
     GError *error = nullptr;
     GstElement *sink
@@ -18,6 +19,7 @@ GstElement *MakeSink(const QString &description)
     if (sink)
         gst_object_ref_sink(sink);
     if (error) {
+        why = QString::fromUtf8(error->message);
         g_clear_error(&error);
         if (sink)
             gst_object_unref(sink);
@@ -53,10 +55,22 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
         return nullptr;
     gst_object_ref_sink(playbin);
     gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
-    GstElement *sink = m_audioSink.trimmed().isEmpty() ? DefaultSink() : MakeSink(m_audioSink);
-    if (!sink && !m_audioSink.trimmed().isEmpty()) {
+    const bool described = !m_audioSink.trimmed().isEmpty();
+    QString why;
+    GstElement *sink = described ? MakeSink(m_audioSink, why) : DefaultSink();
+    if (!sink && described) {
+        if (!m_sinkRefusalLogged)
+            qCWarning(lcEngine, "The audio sink \"%s\" cannot be made, so nothing can play: %s",
+                qUtf8Printable(m_audioSink), qUtf8Printable(why));
+        m_sinkRefusalLogged = true;
         gst_object_unref(playbin);
         return nullptr;
+    }
+    if (!sink && !m_defaultSinkMissingLogged) {
+        qCWarning(lcEngine,
+            "GStreamer's PulseAudio sink is missing; playing through its default "
+            "audio sink");
+        m_defaultSinkMissingLogged = true;
     }
     if (sink) {
         g_object_set(playbin, "audio-sink", sink, nullptr);

@@ -16,4 +16,7 @@ public:
 
 private:
     QString m_audioSink;
+    // Each of these failures is logged once, not for every track.
+    bool m_sinkRefusalLogged = false;
+    bool m_defaultSinkMissingLogged = false;
 };
