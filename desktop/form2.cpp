@@ -22,6 +22,7 @@ QLabel *MakeLabel(const QString &name, const QString &text, Qt::Alignment alignm
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(place);
     return label;

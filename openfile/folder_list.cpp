@@ -3,6 +3,7 @@
 
 #include "common/path_routines.h"
 #include "openfile/file_list_model.h"
+#include "platform/literal_text.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -32,6 +33,8 @@ FolderList::FolderList(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Folder names come from the disk: their tooltips show them literally.
+    setItemDelegate(new LiteralToolTipDelegate(this));
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         const QString target = item->data(0, kPathRole).toString();
         if (target != m_path)

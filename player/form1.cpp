@@ -21,6 +21,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    // Titles, file names and error texts are data, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     label->setFont(twips::NarrowSansFont(kLabelPointSize));
     label->setAlignment(Qt::AlignCenter);
@@ -33,7 +35,6 @@ QLabel *makeHeaderLabel(QWidget *parent, const QString &name, const QRect &rect)
     auto *label = makeLabel(parent, name, rect, QString());
     label->setStyleSheet(QStringLiteral(
         "QLabel { background-color: #000000; color: #00c000; border: 1px solid #808080; }"));
-    label->setAccessibleName(name);
     return label;
 }
 
@@ -64,7 +65,6 @@ void Form1::buildControls()
     Label8 = makeLabel(
         this, QStringLiteral("Label8"), Rect(0, 0, 2535, 255), QStringLiteral("<insert file>"));
     Label8->setStyleSheet(QStringLiteral("QLabel { background-color: #000000; color: #00ff00; }"));
-    Label8->setAccessibleName(QStringLiteral("Label8"));
     Label5 = makeHeaderLabel(this, QStringLiteral("Label5"), Rect(0, 240, 615, 255));
     Label2 = makeHeaderLabel(this, QStringLiteral("Label2"), Rect(600, 240, 615, 255));
     Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), Rect(1200, 240, 615, 255));
@@ -107,9 +107,12 @@ void Form1::buildControls()
     VScroll1->setValue(100);
     VScroll1->setAccessibleName(QStringLiteral("Volume"));
 
-    // Values that are kept in controls but never seen.
+    // Values that are kept in controls but never seen; hidden, so that assistive technology
+    // does not present them as shown.
     Label6 = makeLabel(this, QStringLiteral("Label6"), Rect(2280, 1920, 1815, 255), QString());
+    Label6->setVisible(false);
     Label7 = makeLabel(this, QStringLiteral("Label7"), Rect(2280, 2400, 1935, 255), QString());
+    Label7->setVisible(false);
     check1 = new QScrollBar(Qt::Vertical, this);
     check1->setObjectName(QStringLiteral("check1"));
     check1->setGeometry(Rect(1440, 2040, 375, 1215));
@@ -118,6 +121,7 @@ void Form1::buildControls()
     Check2 = new QCheckBox(QStringLiteral("Check2"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(Rect(3000, 840, 735, 255));
+    Check2->setVisible(false);
     Label1 = makeLabel(this, QStringLiteral("Label1"), Rect(5280, 2400, 855, 255), QString());
     Label1->setFrameShape(QFrame::Box);
     Label1->setVisible(false);

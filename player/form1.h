@@ -157,6 +157,8 @@ private:
     void buildControls();
     void connectControls();
     void failPlayback(const QString &reason);
+    // Makes title the marquee's title (from its start) and the marquee's accessible name.
+    void setTitle(const QString &title);
     void advanceAtEnd();
 
     Form1Services m_services;

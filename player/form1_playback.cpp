@@ -21,9 +21,7 @@ void Form1::PlayIt()
     if (state.SongName.isEmpty())
         return;
     GetMP3Info();
-    state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(ComposeTitle(modCommon::CurrentTag, state.SongName));
     SetRate(1);
     Timer4->start();
 
@@ -70,9 +68,7 @@ void Form1::failPlayback(const QString &reason)
     state.MediaPosition.reset();
     state.Playing = false;
     state.Paused = false;
-    state.titre = PlaybackFailureText(state.SongName, reason);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(PlaybackFailureText(state.SongName, reason));
     Timer4->start();
     Timer4Tick();
     emit playbackChanged();

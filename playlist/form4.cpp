@@ -75,6 +75,7 @@ void Form4::createControls()
 {
     PlNames = new QListView(this);
     PlNames->setObjectName(QStringLiteral("PlNames"));
+    PlNames->setAccessibleName(QStringLiteral("Playlist"));
     PlNames->setGeometry(Rect(0, 0, 4935, 735));
     PlNames->setModel(m_store);
     PlNames->setUniformItemSizes(true);
@@ -101,6 +102,7 @@ void Form4::createControls()
 
     Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
     Label1->setPalette(coloured(
@@ -115,6 +117,7 @@ void Form4::createControls()
     // Holds the current index for the remove command; lies below the client area.
     Label2 = new QLabel(QStringLiteral("Label2"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setGeometry(Rect(1320, 1440, 1455, 255));
     Label2->hide();
 }
@@ -126,9 +129,10 @@ void Form4::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3Click);
     connect(Command4, &QPushButton::clicked, this, &Form4::Command4Click);
     connect(PlNames, &QListView::doubleClicked, this, &Form4::PlNamesDblClick);
-    // A click by the user toggles between up (0) and down (1).
+    // The switch's value follows its checked state however that changes: a click, the
+    // keyboard, an accessible "Toggle" or setShuffleValue.
     connect(
-        Check1, &QPushButton::clicked, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
+        Check1, &QPushButton::toggled, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
 }
 
 void Form4::Load()
@@ -188,8 +192,9 @@ void Form4::setShuffleValue(std::int16_t value)
 {
     // Reaching the switch loads the window first, which places it.
     Load();
-    m_shuffle = value;
     Check1->setChecked(value != 0);
+    // After the switch: a greyed value (2) is shown down but kept as it is.
+    m_shuffle = value;
 }
 
 QString Form4::label2Caption() const
