@@ -2,6 +2,7 @@
 // The main window's controls: their places, sizes, colours and wiring.
 #include "player/form1.h"
 
+#include "platform/inverted_scroll_bar.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 #include "playlist/form4.h"
@@ -95,15 +96,13 @@ void Form1::buildControls()
     HScroll1->setRange(0, 100);
     HScroll1->setAccessibleName(QStringLiteral("Seek"));
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    // 100 at the top, 0 at the bottom, for the arrows and clicks as for the drawing.
+    VScroll1 = new InvertedScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setGeometry(Rect(2520, 0, 135, 975));
     VScroll1->setRange(0, 100);
     VScroll1->setPageStep(10);
     VScroll1->setSingleStep(1);
-    // 100 at the top, 0 at the bottom.
-    VScroll1->setInvertedAppearance(true);
-    VScroll1->setInvertedControls(false);
     VScroll1->setValue(100);
     VScroll1->setAccessibleName(QStringLiteral("Volume"));
 
