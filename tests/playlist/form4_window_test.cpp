@@ -194,6 +194,7 @@ struct ShuffleWay
 {
     const char *name;
     std::function<void(QPushButton &)> change;
+    friend void PrintTo(const ShuffleWay &way, std::ostream *os) { *os << way.name; }
 };
 
 class ShuffleSwitch : public Form4Test, public testing::WithParamInterface<ShuffleWay>
