@@ -6,6 +6,7 @@
 #include "platform/literal_text.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace openfile {
@@ -36,10 +37,31 @@ FolderList::FolderList(QWidget *parent)
     // Folder names come from the disk: their tooltips show them literally.
     setItemDelegate(new LiteralToolTipDelegate(this));
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        const QString target = item->data(0, kPathRole).toString();
+        const QString target = folderOf(item);
         if (target != m_path)
             emit folderActivated(target);
     });
+}
+
+QString FolderList::folderOf(const QTreeWidgetItem *item)
+{
+    return item != nullptr ? item->data(0, kPathRole).toString() : QString();
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const QString target = folderOf(currentItem());
+    if (target.isEmpty() || target == m_path) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit folderActivated(target);
 }
 
 QTreeWidgetItem *FolderList::addFolder(

@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -222,6 +223,27 @@ void Form3::closeEvent(QCloseEvent *event)
     if (!m_closed)
         runClosingSteps(true);
     event->accept();
+}
+
+void Form3::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        Command1_Click();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Form3::UnloadForShutdown()

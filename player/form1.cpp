@@ -58,6 +58,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
 
     buildControls();
     connectControls();
+    connectKeys();
     m_form4 = new Form4(*this, m_services.settings, m_services.folders);
 }
 

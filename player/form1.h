@@ -156,6 +156,9 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    void connectKeys();
+    // Moves the playing position by this many seconds (negative: back) through PlayFrom.
+    void seekBy(int seconds);
     void failPlayback(const QString &reason);
     // Makes title the marquee's title (from its start) and the marquee's accessible name.
     void setTitle(const QString &title);

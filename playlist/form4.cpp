@@ -14,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -254,6 +255,29 @@ void Form4::Command4Click()
 void Form4::PlNamesDblClick()
 {
     m_host.gotrack(selectedIndex());
+}
+
+void Form4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        // A double-click always lands on an entry; without a selection Enter plays nothing.
+        if (selectedIndex() >= 0)
+            PlNamesDblClick();
+        return;
+    case Qt::Key_Delete:
+        event->accept();
+        Command3Click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Form4::dropPaths(const QStringList &paths)
