@@ -65,6 +65,10 @@ void Form2::buildControls()
     connect(Check1, &QCheckBox::stateChanged, this, [this](int state) {
         if (state != Qt::PartiallyChecked)
             Check1->setTristate(false);
+        if (device() != m_device) {
+            m_device = device();
+            emit deviceChanged(m_device);
+        }
     });
 }
 

@@ -149,11 +149,16 @@ void Form1::connectControls()
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
     // The seek bar acts only while its thumb is dragged.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
-    // The volume bar acts on every change except during a drag, and on its release.
+    // The volume bar acts on every change except during a drag, and on its release. A
+    // value read from the device is shown, not sent back.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_volumeFromDevice)
+            return;
+        ++m_volumeEvents;
         if (!VScroll1->isSliderDown())
             VScroll1Change(value);
     });
+    connect(VScroll1, &QScrollBar::sliderPressed, this, [this] { ++m_volumeEvents; });
     connect(
         VScroll1, &QScrollBar::sliderReleased, this, [this] { VScroll1Change(VScroll1->value()); });
 }

@@ -8,6 +8,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWheelEvent>
+#include <functional>
 
 namespace {
 
@@ -162,6 +163,94 @@ TEST_F(VolumeBar, TheWheelAwayFromTheUserRaises)
         else
             EXPECT_LT(bar.value(), 50);
     }
+}
+
+// The bar and the device's volume: read at start-up and on a change of device, shown
+// without being sent back, and dropped once the user has moved the bar.
+using DeviceVolume = Form1Fixture;
+
+TEST_F(DeviceVolume, AtStartTheBarTakesTheDevicesVolumeWithoutSendingIt)
+{
+    form->Load(QString());
+    ASSERT_EQ(desktop.reads.size(), 1U);
+    EXPECT_EQ(form->VScroll1->value(), 100) << "the bar moved before the answer";
+    desktop.answerRead(0, 57);
+    EXPECT_EQ(form->VScroll1->value(), 57);
+    EXPECT_TRUE(desktop.volumes.isEmpty());
+    // The next move sends from there.
+    form->VScroll1->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(desktop.volumes, QList<int> { 56 });
+}
+
+TEST_F(DeviceVolume, WithoutAnAnswerTheBarStaysAtOneHundred)
+{
+    form->Load(QString());
+    EXPECT_EQ(form->VScroll1->value(), 100);
+    EXPECT_TRUE(desktop.volumes.isEmpty());
+}
+
+struct MoveRow
+{
+    const char *name;
+    std::function<void(QScrollBar &)> move;
+    friend void PrintTo(const MoveRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class DeviceVolumeAfterAMove : public Form1Fixture, public ::testing::WithParamInterface<MoveRow>
+{
+};
+
+TEST_P(DeviceVolumeAfterAMove, TheLateAnswerIsDropped)
+{
+    form->Load(QString());
+    QScrollBar &bar = *form->VScroll1;
+    GetParam().move(bar);
+    const int moved = bar.sliderPosition();
+    desktop.answerRead(0, 57);
+    EXPECT_EQ(bar.sliderPosition(), moved);
+    EXPECT_NE(bar.sliderPosition(), 57);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, DeviceVolumeAfterAMove,
+    ::testing::Values(
+        MoveRow {
+            "Arrow", [](QScrollBar &b) { b.triggerAction(QAbstractSlider::SliderSingleStepSub); } },
+        MoveRow { "Click",
+            [](QScrollBar &b) {
+                QTest::mouseClick(
+                    &b, Qt::LeftButton, {}, PartOf(b, QStyle::SC_ScrollBarAddPage).center());
+            } },
+        MoveRow { "RemoteControl", [](QScrollBar &b) { b.setValue(30); } },
+        MoveRow { "ThumbHeld",
+            [](QScrollBar &b) {
+                QTest::mousePress(
+                    &b, Qt::LeftButton, {}, PartOf(b, QStyle::SC_ScrollBarSlider).center());
+            } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DeviceVolume, AChangeOfDeviceReadsAgainAndOnlyTheNewestAnswerCounts)
+{
+    form->Load(QString());
+    desktop.answerRead(0, 80);
+    ASSERT_TRUE(desktop.deviceChanged);
+    desktop.deviceChanged();
+    desktop.deviceChanged();
+    ASSERT_EQ(desktop.reads.size(), 3U);
+    desktop.answerRead(1, 10);
+    EXPECT_EQ(form->VScroll1->value(), 80) << "an answer to an older question counted";
+    desktop.answerRead(2, 25);
+    EXPECT_EQ(form->VScroll1->value(), 25);
+    EXPECT_TRUE(desktop.volumes.isEmpty());
+}
+
+TEST_F(DeviceVolume, AnAnswerAfterTheWindowIsGoneIsDropped)
+{
+    form->Load(QString());
+    form.reset();
+    desktop.answerRead(0, 40);
+    ASSERT_TRUE(desktop.deviceChanged);
+    desktop.deviceChanged();
+    EXPECT_EQ(desktop.reads.size(), 1U);
 }
 
 } // namespace
