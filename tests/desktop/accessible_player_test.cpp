@@ -652,6 +652,13 @@ TEST_P(RealVolumeBar, StartsAtTheSinksVolumeAndMovesTowardsTheClicks)
             EXPECT_LT(after, before) << step.what << ": the sink got louder";
         previous = step.to;
     }
+    // A screen reader's Increase raises it too.
+    const long before = RawVolume(QStringLiteral("out0"));
+    ASSERT_TRUE(
+        act(QStringLiteral("scroll bar"), QStringLiteral("Volume"), QStringLiteral("Increase")));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return bar() == previous + 1; }, 10000));
+    EXPECT_TRUE(
+        testaudio::WaitFor([&] { return RawVolume(QStringLiteral("out0")) > before; }, 10000));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, RealVolumeBar, ::testing::Values(1, 2),

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Where a part of a scroll bar lies, as its style draws it.
-QRect PartOf(const QScrollBar &bar, QStyle::SubControl part)
+// Where an area of a scroll bar (an arrow, the thumb, the track beside it) lies, as its
+// style draws it.
+QRect AreaOf(const QScrollBar &bar, QStyle::SubControl area)
 {
     QStyleOptionSlider option;
     option.initFrom(&bar);
@@ -26,13 +27,13 @@ QRect PartOf(const QScrollBar &bar, QStyle::SubControl part)
     option.singleStep = bar.singleStep();
     option.pageStep = bar.pageStep();
     option.upsideDown = bar.invertedAppearance();
-    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, part, &bar);
+    return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, area, &bar);
 }
 
 struct MouseRow
 {
     const char *name;
-    QStyle::SubControl part;
+    QStyle::SubControl area;
     int from;
     int to;
     friend void PrintTo(const MouseRow &row, std::ostream *os) { *os << row.name; }
@@ -49,9 +50,9 @@ TEST_P(VolumeBarMouse, AClickMovesTowardsWhereItLands)
     QScrollBar &bar = *form->VScroll1;
     bar.setValue(row.from);
     desktop.volumes.clear();
-    const QRect part = PartOf(bar, row.part);
-    ASSERT_FALSE(part.isEmpty());
-    QTest::mouseClick(&bar, Qt::LeftButton, {}, part.center());
+    const QRect area = AreaOf(bar, row.area);
+    ASSERT_FALSE(area.isEmpty());
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, area.center());
     EXPECT_EQ(bar.value(), row.to);
     if (row.to == row.from)
         EXPECT_TRUE(desktop.volumes.isEmpty());
@@ -59,7 +60,7 @@ TEST_P(VolumeBarMouse, AClickMovesTowardsWhereItLands)
         EXPECT_EQ(desktop.volumes, QList<int> { row.to });
 }
 
-INSTANTIATE_TEST_SUITE_P(Parts, VolumeBarMouse,
+INSTANTIATE_TEST_SUITE_P(Areas, VolumeBarMouse,
     ::testing::Values(MouseRow { "TopArrowRaisesByOne", QStyle::SC_ScrollBarSubLine, 50, 51 },
         MouseRow { "BottomArrowLowersByOne", QStyle::SC_ScrollBarAddLine, 50, 49 },
         MouseRow { "AboveTheThumbRaisesByTen", QStyle::SC_ScrollBarSubPage, 50, 60 },
@@ -77,12 +78,12 @@ TEST_F(VolumeBar, TheThumbStandsAtTheTopForOneHundredAndTheArrowsPointThatWay)
 {
     QScrollBar &bar = *form->VScroll1;
     bar.setValue(100);
-    const QRect top = PartOf(bar, QStyle::SC_ScrollBarSubLine);
-    const QRect thumb = PartOf(bar, QStyle::SC_ScrollBarSlider);
+    const QRect top = AreaOf(bar, QStyle::SC_ScrollBarSubLine);
+    const QRect thumb = AreaOf(bar, QStyle::SC_ScrollBarSlider);
     EXPECT_EQ(thumb.top(), top.bottom() + 1);
     bar.setValue(0);
-    EXPECT_EQ(PartOf(bar, QStyle::SC_ScrollBarSlider).bottom() + 1,
-        PartOf(bar, QStyle::SC_ScrollBarAddLine).top());
+    EXPECT_EQ(AreaOf(bar, QStyle::SC_ScrollBarSlider).bottom() + 1,
+        AreaOf(bar, QStyle::SC_ScrollBarAddLine).top());
 }
 
 TEST_F(VolumeBar, HoldingTheTopArrowKeepsRaising)
@@ -90,7 +91,7 @@ TEST_F(VolumeBar, HoldingTheTopArrowKeepsRaising)
     form->Load(QString());
     QScrollBar &bar = *form->VScroll1;
     bar.setValue(20);
-    const QPoint top = PartOf(bar, QStyle::SC_ScrollBarSubLine).center();
+    const QPoint top = AreaOf(bar, QStyle::SC_ScrollBarSubLine).center();
     QTest::mousePress(&bar, Qt::LeftButton, {}, top);
     EXPECT_TRUE(testaudio::WaitFor([&] { return bar.value() >= 23; }, 5000))
         << "stands at " << bar.value();
@@ -108,7 +109,7 @@ TEST_F(VolumeBar, DraggingTheThumbUpRaisesAndSendsOnRelease)
     QScrollBar &bar = *form->VScroll1;
     bar.setValue(30);
     desktop.volumes.clear();
-    const QPoint grip = PartOf(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint grip = AreaOf(bar, QStyle::SC_ScrollBarSlider).center();
     QTest::mousePress(&bar, Qt::LeftButton, {}, grip);
     QTest::mouseMove(&bar, grip - QPoint(0, 10));
     EXPECT_GT(bar.sliderPosition(), 30);
@@ -218,13 +219,13 @@ INSTANTIATE_TEST_SUITE_P(Moves, DeviceVolumeAfterAMove,
         MoveRow { "Click",
             [](QScrollBar &b) {
                 QTest::mouseClick(
-                    &b, Qt::LeftButton, {}, PartOf(b, QStyle::SC_ScrollBarAddPage).center());
+                    &b, Qt::LeftButton, {}, AreaOf(b, QStyle::SC_ScrollBarAddPage).center());
             } },
         MoveRow { "RemoteControl", [](QScrollBar &b) { b.setValue(30); } },
         MoveRow { "ThumbHeld",
             [](QScrollBar &b) {
                 QTest::mousePress(
-                    &b, Qt::LeftButton, {}, PartOf(b, QStyle::SC_ScrollBarSlider).center());
+                    &b, Qt::LeftButton, {}, AreaOf(b, QStyle::SC_ScrollBarSlider).center());
             } }),
     [](const auto &info) { return std::string(info.param.name); });
 
