@@ -2,14 +2,14 @@
 // Builds the player's parts and wires them together.
 #include "app/command_line.h"
 #include "app/shutdown_signals.h"
+#include "common/version.h"
 #include "desktop/desktop.h"
-#include "platform/gst_filgraph.h"
-#include "platform/gst_runtime.h"
-#include "platform/message_box.h"
+#include "platform/fixed_seed_random.h"
+#include "platform/gst_graph_factory.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
-#include "platform/random_source.h"
+#include "platform/qt_message_box.h"
 #include "player/form1.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ bool printInformation(const QStringList &arguments)
         return false;
     const QString &first = arguments.at(1);
     if (first == QStringLiteral("--version")) {
-        std::puts("Zelo Mpeg Layer-3 Player\nVersion 0.7");
+        std::printf("Zelo Mpeg Layer-3 Player\nVersion %s\n", zelo::kVersion);
         return true;
     }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
@@ -56,14 +56,14 @@ int main(int argc, char **argv)
     if (printInformation(arguments))
         return 0;
     // GStreamer loads its plugin registry meanwhile, off the UI thread.
-    zelo::gst::InitialiseInBackground();
+    FilgraphManagerFactory::LoadInBackground();
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
-    QApplication::setApplicationVersion(QStringLiteral("0.7"));
+    QApplication::setApplicationVersion(QString::fromLatin1(zelo::kVersion));
     QApplication::setDesktopFileName(QStringLiteral("zelo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -77,7 +77,7 @@ int main(int argc, char **argv)
     Form1Services services { settings, graphs, random, messages, folders, &desktop };
 
     Form1 form1(services);
-    desktop.attach(form1);
+    desktop.attach(form1, form1);
     // The shutdown's settings go to the file in one write while the event loop still runs;
     // the program ends once it is written, or after a bound if the file system hangs.
     QObject::connect(

@@ -64,7 +64,7 @@ double timeAddFolder(Form4 &form)
         timer.start();
         form.Command1Click();
         QApplication::processEvents();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return best;
 }

@@ -5,7 +5,7 @@
 #include "fakes/fake_graph.h"
 #include "fakes/fake_message_box.h"
 #include "fakes/memory_settings.h"
-#include "platform/random_source.h"
+#include "platform/fixed_seed_random.h"
 #include "player/form1.h"
 #include "playlist/form4.h"
 #include "playlist/playlist_store.h"

@@ -2,7 +2,7 @@
 // Prints how long the engine takes to open and preroll an MP3, and the resident memory
 // while one track plays. Usage: preroll_bench [sink description], default
 // "fakesink sync=true"; run it inside scripts/with-services for "pulsesink".
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 #include "support/engine_events.h"
 #include "support/test_audio.h"
 

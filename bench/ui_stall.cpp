@@ -6,12 +6,11 @@
 // asked for) and the real engine into the null sink out0 (scripts/with-services starts
 // one; without a sound server a synchronised fake sink stands in).
 // Usage: ui_stall [folder files] (default 100000).
+#include "platform/fixed_seed_random.h"
 #include "platform/folder_picker.h"
-#include "platform/gst_filgraph.h"
-#include "platform/gst_runtime.h"
+#include "platform/gst_graph_factory.h"
 #include "platform/message_box.h"
 #include "platform/qsettings_store.h"
-#include "platform/random_source.h"
 #include "player/form1.h"
 #include "playlist/form4.h"
 #include "playlist/playlist_store.h"
@@ -196,7 +195,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // As the program does: GStreamer loads while the rest starts.
-    zelo::gst::InitialiseInBackground();
+    FilgraphManagerFactory::LoadInBackground();
     QApplication app(argc, argv);
     const int folderFiles = argc > 1 ? std::atoi(argv[1]) : 100000;
 

@@ -19,6 +19,36 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// Appends the exponent that starts at text[i] (its letter), whitespace removed; it counts
+// only when digits follow its letter (and optional sign), else nothing is appended.
+void appendExponent(const QString &text, qsizetype i, std::string &out)
+{
+    const qsizetype n = text.size();
+    if (i >= n || (text[i] != u'e' && text[i] != u'E'))
+        return;
+    qsizetype j = i + 1;
+    std::string exponent = "e";
+    const auto skip = [&] {
+        while (j < n && isSkipped(text[j]))
+            ++j;
+    };
+    skip();
+    if (j < n && (text[j] == u'+' || text[j] == u'-')) {
+        exponent += static_cast<char>(text[j].unicode());
+        ++j;
+    }
+    bool digits = false;
+    for (;; ++j) {
+        skip();
+        if (j >= n || !isDigit(text[j]))
+            break;
+        exponent += static_cast<char>(text[j].unicode());
+        digits = true;
+    }
+    if (digits)
+        out += exponent;
+}
+
 // Collects the characters of the leading number (whitespace removed) into a plain
 // ASCII text that std::strtod reads without any locale surprise.
 std::string leadingNumberText(const QString &text)
@@ -53,30 +83,7 @@ std::string leadingNumberText(const QString &text)
     }
     if (!digits)
         return {};
-    // An exponent counts only when digits follow its letter (and optional sign).
-    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
-        qsizetype j = i + 1;
-        std::string exponent = "e";
-        const auto skipAt = [&] {
-            while (j < n && isSkipped(text[j]))
-                ++j;
-        };
-        skipAt();
-        if (j < n && (text[j] == u'+' || text[j] == u'-')) {
-            exponent += static_cast<char>(text[j].unicode());
-            ++j;
-        }
-        bool expDigits = false;
-        for (;; ++j) {
-            skipAt();
-            if (j >= n || !isDigit(text[j]))
-                break;
-            exponent += static_cast<char>(text[j].unicode());
-            expDigits = true;
-        }
-        if (expDigits)
-            out += exponent;
-    }
+    appendExponent(text, i, out);
     return out;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace modCommon {
 
@@ -21,6 +22,16 @@ QString AddBackslash(const QString &path)
     if (path.isEmpty() || path.endsWith(kSeparator))
         return path;
     return path + kSeparator;
+}
+
+QString JoinPath(const QString &folder, const QString &name)
+{
+    return folder + kSeparator + name;
+}
+
+QString ChildPath(const QString &folder, const QString &name)
+{
+    return AddBackslash(folder) + name;
 }
 
 bool WildcardMatch(const QString &pattern, const QString &name, bool caseSensitive)
@@ -70,11 +81,9 @@ bool FileExists(const QString &path)
         return false;
     const QStringList entries
         = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        if (WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile())
-            return true;
-    }
-    return false;
+    return std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
+        return WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile();
+    });
 }
 
 } // namespace modCommon

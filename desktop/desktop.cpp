@@ -3,46 +3,73 @@
 
 #include "desktop/form2.h"
 #include "desktop/frm_icon.h"
-#include "desktop/player_commands.h"
 #include "desktop/remote_control.h"
 #include "desktop/set_wave_volume.h"
-#include "player/form1.h"
+#include "platform/wave_out.h"
+#include "player/player_commands.h"
+#include "player/player_view.h"
 
-#include <QPointer>
-
-// The tray menu's way to the main window; does nothing before attach() or after the
-// main window is gone.
-class Desktop::MainWindowCommands final : public IPlayerCommands
+// The tray menu's way to the main window: does nothing before attach() and from the main
+// window's shutdown on.
+class Desktop::AttachedPlayer final : public IPlayerCommands, private IPlayerWatcher
 {
 public:
+    void attach(IPlayerView &view, IPlayerCommands &commands)
+    {
+        m_view = &view;
+        m_commands = &commands;
+        view.watch(*this);
+    }
     void doit(std::int16_t code) override
     {
-        if (form1 != nullptr && !form1->isShutDown())
-            form1->doit(code);
+        if (takesCommands())
+            m_commands->doit(code);
     }
     void showMainWindow() override
     {
-        if (form1 != nullptr && !form1->isShutDown())
-            form1->showFromTray();
+        if (takesCommands())
+            m_commands->showMainWindow();
+    }
+    void setVolumeBar(int value) override
+    {
+        if (takesCommands())
+            m_commands->setVolumeBar(value);
     }
 
-    QPointer<Form1> form1;
+private:
+    [[nodiscard]] bool takesCommands() const { return m_view != nullptr && !m_view->isShutDown(); }
+    void playbackChanged() override { }
+    void trackChanged() override { }
+    void lengthChanged() override { }
+    void volumeBarChanged() override { }
+    void playerShutDown() override
+    {
+        m_view = nullptr;
+        m_commands = nullptr;
+    }
+
+    IPlayerView *m_view = nullptr;
+    IPlayerCommands *m_commands = nullptr;
 };
 
 Desktop::Desktop(IWaveOut &waveOut)
     : m_waveOut(waveOut)
-    , m_commands(std::make_unique<MainWindowCommands>())
+    , m_player(std::make_unique<AttachedPlayer>())
     , m_about(std::make_unique<Form2>())
-    , m_tray(std::make_unique<frmIcon>(*m_commands))
+    , m_tray(std::make_unique<frmIcon>(*m_player))
 {
+    QObject::connect(m_about.get(), &Form2::deviceChanged, m_about.get(), [this] {
+        if (m_deviceChanged)
+            m_deviceChanged();
+    });
 }
 
 Desktop::~Desktop() = default;
 
-void Desktop::attach(Form1 &form1)
+void Desktop::attach(IPlayerView &view, IPlayerCommands &commands)
 {
-    m_commands->form1 = &form1;
-    m_remote = std::make_unique<RemoteControl>(form1);
+    m_player->attach(view, commands);
+    m_remote = std::make_unique<RemoteControl>(view, commands);
     (void)m_remote->start();
 }
 
@@ -91,5 +118,18 @@ void Desktop::UnloadAbout()
 
 void Desktop::VolumeChanged(int barValue)
 {
-    modCommon::SetWaveVolume(static_cast<float>(barValue) / 100.0F, *m_about, m_waveOut);
+    wavevolume::SetWaveVolume(static_cast<float>(barValue) / 100.0F, *m_about, m_waveOut);
+}
+
+void Desktop::ReadVolume(QObject *context, std::function<void(int barValue)> answer)
+{
+    m_waveOut.waveOutGetVolume(
+        m_about->device(), context, [answer = std::move(answer)](std::uint32_t volume) {
+            answer(wavevolume::BarValue(volume));
+        });
+}
+
+void Desktop::SetDeviceChangedHandler(std::function<void()> handler)
+{
+    m_deviceChanged = std::move(handler);
 }

@@ -5,8 +5,9 @@
 
 #include <memory>
 
-class Form1;
 class Form2;
+class IPlayerCommands;
+class IPlayerView;
 class IWaveOut;
 class RemoteControl;
 class frmIcon;
@@ -14,7 +15,8 @@ class frmIcon;
 // The desktop side of the player: the tray window, the About window, the output volume
 // and the remote control on the session bus. Created before the main window and kept
 // until the main window is gone; attach() connects it to the main window before the
-// main window loads.
+// main window loads. It reads and drives the main window only through IPlayerView and
+// IPlayerCommands.
 class Desktop final : public IDesktopCompanion
 {
 public:
@@ -24,9 +26,10 @@ public:
     Desktop(const Desktop &) = delete;
     Desktop &operator=(const Desktop &) = delete;
 
-    // Gives the tray menu and the remote control the main window to drive, and puts the
-    // player on the session bus (skipped without a bus).
-    void attach(Form1 &form1);
+    // Gives the tray menu and the remote control the main window to read and drive, and
+    // puts the player on the session bus (skipped without a bus). From the main window's
+    // shutdown on, neither calls it any more.
+    void attach(IPlayerView &view, IPlayerCommands &commands);
 
     void LoadTray() override;
     void UnloadTray() override;
@@ -37,6 +40,8 @@ public:
     [[nodiscard]] bool AboutVisible() const override;
     void UnloadAbout() override;
     void VolumeChanged(int barValue) override;
+    void ReadVolume(QObject *context, std::function<void(int barValue)> answer) override;
+    void SetDeviceChangedHandler(std::function<void()> handler) override;
 
     [[nodiscard]] frmIcon &tray() { return *m_tray; }
     [[nodiscard]] Form2 &about() { return *m_about; }
@@ -44,11 +49,12 @@ public:
     [[nodiscard]] RemoteControl *remote() { return m_remote.get(); }
 
 private:
-    class MainWindowCommands;
+    class AttachedPlayer;
 
     IWaveOut &m_waveOut;
-    std::unique_ptr<MainWindowCommands> m_commands;
+    std::unique_ptr<AttachedPlayer> m_player;
     std::unique_ptr<Form2> m_about;
     std::unique_ptr<frmIcon> m_tray;
     std::unique_ptr<RemoteControl> m_remote;
+    std::function<void()> m_deviceChanged;
 };

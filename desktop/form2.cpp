@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/form2.h"
 
+#include "common/version.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 
@@ -22,6 +23,7 @@ QLabel *MakeLabel(const QString &name, const QString &text, Qt::Alignment alignm
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(place);
     return label;
@@ -50,7 +52,8 @@ void Form2::buildControls()
 
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
         Qt::AlignRight, Rect(1320, 240, 1455, 255), this);
-    Label4 = MakeLabel(QStringLiteral("Label4"), QStringLiteral("Version 0.7"), Qt::AlignRight,
+    Label4 = MakeLabel(QStringLiteral("Label4"),
+        QStringLiteral("Version ") + QLatin1String(zelo::kVersion), Qt::AlignRight,
         Rect(1440, 480, 1335, 255), this);
     Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
         Qt::AlignHCenter, Rect(0, 960, 2895, 255), this);
@@ -64,6 +67,10 @@ void Form2::buildControls()
     connect(Check1, &QCheckBox::stateChanged, this, [this](int state) {
         if (state != Qt::PartiallyChecked)
             Check1->setTristate(false);
+        if (device() != m_device) {
+            m_device = device();
+            emit deviceChanged(m_device);
+        }
     });
 }
 

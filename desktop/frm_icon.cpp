@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/frm_icon.h"
 
-#include "desktop/player_commands.h"
+#include "desktop/logging.h"
 #include "platform/picture_button.h"
 #include "platform/remote_tray.h"
+#include "player/command_code.h"
+#include "player/player_commands.h"
 
 #include <QAction>
 #include <QCursor>
@@ -16,16 +18,16 @@ struct MenuItem
 {
     std::int16_t index;
     const char *caption;
-    std::int16_t code;
+    CommandCode code;
 };
 
 constexpr std::array<MenuItem, 6> kMenu { {
-    { 2, "&Play", 12 },
-    { 3, "&Stop", 10 },
-    { 4, "P&ause", 11 },
-    { 7, "&Prev", 7 },
-    { 8, "&Next", 8 },
-    { 12, "&Close", 1 },
+    { 2, "&Play", CommandCode::Play },
+    { 3, "&Stop", CommandCode::Stop },
+    { 4, "P&ause", CommandCode::Pause },
+    { 7, "&Prev", CommandCode::Previous },
+    { 8, "&Next", CommandCode::Next },
+    { 12, "&Close", CommandCode::Close },
 } };
 
 } // namespace
@@ -59,8 +61,14 @@ void frmIcon::buildMenu()
 
 void frmIcon::Load()
 {
-    if (icon != nullptr || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (icon != nullptr)
         return;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        qCWarning(lcDesktop,
+            "No system tray: the player shows no tray icon and keeps a "
+            "taskbar entry instead");
+        return;
+    }
     m_statusNotifier = StatusNotifierHostPresent();
     icon = new QSystemTrayIcon(ApplicationIcon(), this);
     icon->setToolTip(QStringLiteral("Zelo"));
@@ -115,16 +123,16 @@ void frmIcon::MouseMove(int m)
         mnuPopup->popup(QCursor::pos());
 }
 
-std::int16_t frmIcon::CommandCode(std::int16_t Index)
+std::int16_t frmIcon::MenuCode(std::int16_t Index)
 {
     for (const MenuItem &item : kMenu) {
         if (item.index == Index)
-            return item.code;
+            return CodeNumber(item.code);
     }
     return 0;
 }
 
 void frmIcon::mnuClick(std::int16_t Index)
 {
-    m_commands.doit(CommandCode(Index));
+    m_commands.doit(MenuCode(Index));
 }

@@ -40,7 +40,7 @@ public:
     // A menu item was chosen: sends its command code (0 for an unknown index).
     void mnuClick(std::int16_t Index);
     // The command code of a menu item's index; 0 outside the table.
-    [[nodiscard]] static std::int16_t CommandCode(std::int16_t Index);
+    [[nodiscard]] static std::int16_t MenuCode(std::int16_t Index);
 
     // A tray activation as a message number (0: none). statusNotifier: the icon lives in
     // a StatusNotifierItem tray rather than an XEmbed one.

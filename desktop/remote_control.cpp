@@ -1,24 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/remote_control.h"
 
-#include "player/form1.h"
+#include "player/command_code.h"
+#include "player/player_commands.h"
 #include "trackinfo/tag_info.h"
 
 #include <QDir>
-#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr std::int16_t kPlay = 12;
-constexpr std::int16_t kStop = 10;
-constexpr std::int16_t kPause = 11;
-constexpr std::int16_t kPrevious = 7;
-constexpr std::int16_t kNext = 8;
-constexpr std::int16_t kClose = 1;
 
 // A tag field up to its first code 0, without the blanks around it.
 QString TagText(const QString &field)
@@ -29,130 +22,164 @@ QString TagText(const QString &field)
 
 } // namespace
 
-RemoteControl::RemoteControl(Form1 &form1, QObject *parent)
+RemoteControl::RemoteControl(IPlayerView &view, IPlayerCommands &commands, QObject *parent)
     : QObject(parent)
-    , m_form1(&form1)
+    , m_view(view)
+    , m_commands(commands)
     , m_service(*this)
 {
-    connect(&form1, &Form1::playbackChanged, this, [this] { m_service.changed(); });
-    connect(&form1, &Form1::lengthChanged, this, [this] { m_service.changed(); });
-    connect(&form1, &Form1::trackChanged, this, [this] {
-        ++m_trackNumber;
-        m_service.changed();
-    });
-    connect(&form1, &Form1::shutDown, this, [this] { m_service.stop(); });
-    if (form1.VScroll1 != nullptr)
-        connect(form1.VScroll1, &QScrollBar::valueChanged, this, [this] { m_service.changed(); });
+    view.watch(*this);
 }
 
 bool RemoteControl::start()
 {
-    if (m_form1 == nullptr || m_form1->isShutDown())
+    if (!takesCommands())
         return false;
     return m_service.start();
 }
 
-void RemoteControl::doit(std::int16_t code)
+void RemoteControl::playbackChanged()
 {
-    if (m_form1 != nullptr && !m_form1->isShutDown())
-        m_form1->doit(code);
+    m_service.changed();
+}
+
+void RemoteControl::trackChanged()
+{
+    ++m_trackNumber;
+    m_service.changed();
+}
+
+void RemoteControl::lengthChanged()
+{
+    m_service.changed();
+}
+
+void RemoteControl::volumeBarChanged()
+{
+    m_service.changed();
+}
+
+void RemoteControl::playerShutDown()
+{
+    m_playerGone = true;
+    m_service.stop();
+}
+
+const PlayerState *RemoteControl::state() const
+{
+    return m_playerGone ? nullptr : &m_view.playerState();
+}
+
+bool RemoteControl::takesCommands() const
+{
+    return !m_playerGone && !m_view.isShutDown();
+}
+
+void RemoteControl::doit(CommandCode code)
+{
+    if (takesCommands())
+        m_commands.doit(CodeNumber(code));
 }
 
 void RemoteControl::play()
 {
-    if (m_form1 == nullptr)
+    const PlayerState *s = state();
+    if (s == nullptr)
         return;
-    const PlayerState &state = m_form1->state;
-    if (state.Playing && state.Paused)
-        doit(kPause);
-    else if (!state.Playing)
-        doit(kPlay);
+    if (s->Playing && s->Paused)
+        doit(CommandCode::Pause);
+    else if (!s->Playing)
+        doit(CommandCode::Play);
 }
 
 void RemoteControl::pause()
 {
-    if (m_form1 != nullptr && m_form1->state.Playing && !m_form1->state.Paused)
-        doit(kPause);
+    const PlayerState *s = state();
+    if (s != nullptr && s->Playing && !s->Paused)
+        doit(CommandCode::Pause);
 }
 
 void RemoteControl::playPause()
 {
-    if (m_form1 == nullptr)
+    const PlayerState *s = state();
+    if (s == nullptr)
         return;
-    doit(m_form1->state.MediaControl ? kPause : kPlay);
+    doit(s->MediaControl ? CommandCode::Pause : CommandCode::Play);
 }
 
 void RemoteControl::stop()
 {
-    doit(kStop);
+    doit(CommandCode::Stop);
 }
 
 void RemoteControl::next()
 {
-    doit(kNext);
+    doit(CommandCode::Next);
 }
 
 void RemoteControl::previous()
 {
-    doit(kPrevious);
+    doit(CommandCode::Previous);
 }
 
 void RemoteControl::quit()
 {
     // The shutdown takes the service off the bus: answer the call first.
-    QTimer::singleShot(0, this, [this] { doit(kClose); });
+    QTimer::singleShot(0, this, [this] { doit(CommandCode::Close); });
 }
 
 void RemoteControl::raise()
 {
-    if (m_form1 != nullptr && !m_form1->isShutDown())
-        m_form1->showFromTray();
+    if (takesCommands())
+        m_commands.showMainWindow();
 }
 
 QString RemoteControl::playbackStatus() const
 {
-    if (m_form1 == nullptr || !m_form1->state.Playing)
+    const PlayerState *s = state();
+    if (s == nullptr || !s->Playing)
         return QStringLiteral("Stopped");
-    return m_form1->state.Paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
+    return s->Paused ? QStringLiteral("Paused") : QStringLiteral("Playing");
 }
 
 RemoteTrack RemoteControl::track() const
 {
     RemoteTrack track;
-    if (m_form1 == nullptr || m_form1->state.SongPath.isEmpty())
+    const PlayerState *s = state();
+    if (s == nullptr || s->SongPath.isEmpty())
         return track;
-    const PlayerState &state = m_form1->state;
     track.trackId = QStringLiteral("/org/zelo/track/%1").arg(m_trackNumber);
-    track.title = TagText(modCommon::CurrentTag.Title);
+    track.title = TagText(s->CurrentTag.Title);
     if (track.title.isEmpty())
-        track.title = state.titre.trimmed();
-    if (const QString artist = TagText(modCommon::CurrentTag.Artist); !artist.isEmpty())
+        track.title = s->titre.trimmed();
+    if (const QString artist = TagText(s->CurrentTag.Artist); !artist.isEmpty())
         track.artists = QStringList { artist };
-    track.album = TagText(modCommon::CurrentTag.Album);
-    if (std::isfinite(state.SongLen) && state.SongLen > 0)
-        track.lengthUs = std::llround(state.SongLen * 1e6);
-    track.url = QUrl::fromLocalFile(QDir::cleanPath(state.SongPath)).toString(QUrl::FullyEncoded);
+    track.album = TagText(s->CurrentTag.Album);
+    if (std::isfinite(s->SongLen) && s->SongLen > 0)
+        track.lengthUs = std::llround(s->SongLen * 1e6);
+    track.url = QUrl::fromLocalFile(QDir::cleanPath(s->SongPath)).toString(QUrl::FullyEncoded);
     return track;
 }
 
 std::int64_t RemoteControl::positionUs() const
 {
-    if (m_form1 == nullptr || !m_form1->state.MediaPosition)
+    const PlayerState *s = state();
+    if (s == nullptr || !s->MediaPosition)
         return 0;
-    const double seconds = m_form1->state.MediaPosition->CurrentPosition();
+    const double seconds = s->MediaPosition->CurrentPosition();
     return std::isfinite(seconds) && seconds > 0 ? std::llround(seconds * 1e6) : 0;
 }
 
 double RemoteControl::volume() const
 {
-    if (m_form1 == nullptr || m_form1->VScroll1 == nullptr)
+    if (state() == nullptr)
         return 0;
-    return m_form1->VScroll1->value() / 100.0;
+    return m_view.volumeBar() / 100.0;
 }
 
 void RemoteControl::setVolume(double volume)
 {
-    if (m_form1 == nullptr || m_form1->VScroll1 == nullptr || std::isnan(volume))
+    if (state() == nullptr || std::isnan(volume))
         return;
-    m_form1->VScroll1->setValue(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    m_commands.setVolumeBar(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
 }

@@ -3,21 +3,25 @@
 
 #include "platform/mpris_service.h"
 #include "platform/remote_target.h"
+#include "player/player_view.h"
 
 #include <QObject>
-#include <QPointer>
+#include <cstdint>
 
-class Form1;
+class IPlayerCommands;
+enum class CommandCode : std::int16_t;
 
 // The main window as a remote control sees it, on the session bus as an MPRIS player.
 // Every method runs the main window's own command codes, so the remote control does just
 // what the buttons and the tray menu do. Changes of playback, track and volume are
-// announced as they happen; at the main window's shutdown the service leaves the bus.
-class RemoteControl final : public QObject, public IRemoteTarget
+// announced as they happen; at the player's shutdown the service leaves the bus and the
+// remote control reads and calls nothing more.
+class RemoteControl final : public QObject, public IRemoteTarget, private IPlayerWatcher
 {
     Q_OBJECT
 public:
-    explicit RemoteControl(Form1 &form1, QObject *parent = nullptr);
+    // Watches view from now on; view and commands belong to the player.
+    RemoteControl(IPlayerView &view, IPlayerCommands &commands, QObject *parent = nullptr);
 
     // Puts the player on the session bus. False without a bus.
     [[nodiscard]] bool start();
@@ -43,9 +47,21 @@ public:
     void setVolume(double volume) override;
 
 private:
-    void doit(std::int16_t code);
+    void playbackChanged() override;
+    void trackChanged() override;
+    void lengthChanged() override;
+    void volumeBarChanged() override;
+    void playerShutDown() override;
 
-    QPointer<Form1> m_form1;
+    // The player state; nullptr once the player has shut down.
+    [[nodiscard]] const PlayerState *state() const;
+    // False from the start of the player's shutdown.
+    [[nodiscard]] bool takesCommands() const;
+    void doit(CommandCode code);
+
+    IPlayerView &m_view;
+    IPlayerCommands &m_commands;
+    bool m_playerGone = false;
     MprisService m_service;
     // Counts the tracks started, for the track's object path.
     int m_trackNumber = 0;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/drive_list.h"
 
+#include "openfile/logging.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -103,8 +105,13 @@ QStringList VolumesFromMounts(const QByteArray &mountsText, bool (*isFolder)(con
 QStringList MountedVolumes()
 {
     QFile mounts(QStringLiteral("/proc/self/mounts"));
-    if (!mounts.open(QIODevice::ReadOnly))
+    if (!mounts.open(QIODevice::ReadOnly)) {
+        qCWarning(lcOpenFile,
+            "The mount table %s cannot be read (%s): only / is offered as a "
+            "drive",
+            qUtf8Printable(mounts.fileName()), qUtf8Printable(mounts.errorString()));
         return { QStringLiteral("/") };
+    }
     // The table's size is unknown ahead (it reads as 0 bytes), so read to its end.
     return VolumesFromMounts(mounts.readAll(), RealIsFolder);
 }

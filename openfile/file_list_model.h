@@ -22,8 +22,9 @@ namespace openfile {
 // True when path is an absolute folder whose entries can be listed.
 [[nodiscard]] bool IsReadableFolder(const QString &path);
 
-// The playlist entry for a file of a folder: the folder, one separator and the name. A
-// file of "/" gives two separators in a row, which still names the same file.
+// The playlist entry for a file of a folder (modCommon::JoinPath): the folder, one
+// separator and the name. A file of "/" gives two separators in a row, which still names
+// the same file.
 [[nodiscard]] QString PlaylistEntry(const QString &folder, const QString &fileName);
 
 } // namespace openfile

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/window_place.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -51,6 +53,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter is OK and Escape is the close box, wherever the focus is in the window (a list
+    // or a button that uses the key itself comes first).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();
@@ -78,4 +83,6 @@ private:
     QStringList m_volumes;
     QString m_shownDrive;
     bool m_closed = false;
+    // Where Load placed the window (before moving it back on screen), for OK to write back.
+    windowplace::Place m_place;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_runtime.h"
 
+#include "platform/logging.h"
+
 #include <atomic>
 #include <gst/gst.h>
 #include <mutex>
@@ -29,7 +31,7 @@ void PreferMpg123()
         gst_object_unref(libav);
 }
 
-std::atomic<Readiness> g_readiness { Readiness::Starting };
+std::atomic<Readiness> g_readiness { Readiness::NotStarted };
 
 } // namespace
 
@@ -40,6 +42,9 @@ bool EnsureInitialised()
     std::call_once(once, [] {
         GError *error = nullptr;
         initialised = gst_init_check(nullptr, nullptr, &error);
+        if (!initialised)
+            qCWarning(lcEngine, "GStreamer could not be initialised, so nothing can play: %s",
+                error != nullptr ? error->message : "no reason given");
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();
@@ -73,6 +78,8 @@ std::string Mp3Decoder()
 
 void InitialiseInBackground()
 {
+    Readiness expected = Readiness::NotStarted;
+    g_readiness.compare_exchange_strong(expected, Readiness::Starting);
     try {
         std::thread([] { (void)EnsureInitialised(); }).detach();
     } catch (const std::system_error &) {

@@ -12,7 +12,8 @@ namespace zelo::gst {
 
 enum class Readiness
 {
-    Starting, // not initialised yet, or still loading its plugin registry
+    NotStarted, // nothing has begun to initialise it
+    Starting, // loading its plugin registry, in the background
     Ready,
     Failed,
 };

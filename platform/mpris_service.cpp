@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mpris_service.h"
 
+#include "platform/logging.h"
 #include "platform/mpris_adaptors.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 
@@ -144,12 +146,16 @@ bool MprisService::start()
     if (running())
         return true;
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        qCWarning(lcRemote, "No session bus: remote controls cannot reach the player");
         return false;
+    }
     m_object = new QObject(this);
     new MprisRootAdaptor(m_object, *this);
     new MprisPlayerAdaptor(m_object, *this);
     if (!bus.registerObject(kObjectPath, m_object)) {
+        qCWarning(lcRemote, "The session bus refused the object %s: %s",
+            qUtf8Printable(kObjectPath), qUtf8Printable(bus.lastError().message()));
         delete m_object;
         m_object = nullptr;
         return false;
@@ -159,7 +165,13 @@ bool MprisService::start()
     if (!bus.registerService(name)) {
         name = kServiceName + QStringLiteral(".instance")
             + QString::number(QCoreApplication::applicationPid());
+        qCWarning(lcRemote,
+            "The session bus refused the name %s (another player holds it?); "
+            "trying %s",
+            qUtf8Printable(kServiceName), qUtf8Printable(name));
         if (!bus.registerService(name)) {
+            qCWarning(lcRemote, "The session bus refused the name %s too: %s", qUtf8Printable(name),
+                qUtf8Printable(bus.lastError().message()));
             bus.unregisterObject(kObjectPath);
             delete m_object;
             m_object = nullptr;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The application's pyramid icon and the About window's logo. The pyramid matches the
 // drawing in desktop/resources/zelo.svg, which uses the same 32-unit coordinates.
+#include "platform/fonts.h"
 #include "platform/picture_painter.h"
 
 #include <QFont>
@@ -75,7 +76,7 @@ void DrawLogo(QPainter &painter, const QRectF &rect)
     painter.setBrush(QColor(0xf5, 0xa6, 0x23));
     painter.drawPath(swoosh);
 
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(fonts::kSansFamily);
     font.setBold(true);
     font.setItalic(true);
     font.setPixelSize(100);

@@ -2,6 +2,7 @@
 #include "platform/qsettings_store.h"
 
 #include "platform/ini_layout.h"
+#include "platform/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,8 +20,11 @@
 namespace {
 
 const QString kSection = QStringLiteral("params");
-// At the end of the program a write may wait this long for the file system.
+// When the store goes, a write under way may still take this long (at the end of the
+// program the shutdown's write is done by then, or the file system hangs)...
 constexpr int kLastWriteMs = 300;
+// ...and values not yet written (a store used without an event loop) this long.
+constexpr int kUnwrittenMs = 1000;
 
 // $XDG_CONFIG_HOME/Zelo/Zelo.conf. The file is read in the INI form explicitly (the
 // native form on Unix is the same format).
@@ -31,11 +35,17 @@ QString userSettingsFile()
     return native.fileName();
 }
 
-// Keeps the unparsable file beside the new one for the user.
+// Keeps the unparsable file beside the new one for the user (on the writer's thread).
 void KeepAside(const QString &path)
 {
-    QFile::remove(path + QStringLiteral(".corrupt"));
-    QFile::rename(path, path + QStringLiteral(".corrupt"));
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    if (QFile::rename(path, aside))
+        qCWarning(lcSettings, "The unreadable settings file is kept as %s; a new one starts",
+            qUtf8Printable(aside));
+    else if (QFile::exists(path))
+        qCWarning(lcSettings, "The unreadable settings file %s could not be kept aside",
+            qUtf8Printable(path));
 }
 
 // Reads the file again, changes the lines of the keys and replaces it atomically.
@@ -97,6 +107,7 @@ QSettingsStore::QSettingsStore(const QString &filePath)
     : m_path(filePath)
     , m_context(std::make_unique<QObject>())
 {
+    Load();
 }
 
 QSettingsStore::~QSettingsStore()
@@ -104,7 +115,7 @@ QSettingsStore::~QSettingsStore()
     WaitForWrite(kLastWriteMs);
     if (!m_pending.empty()) {
         StartWrite();
-        WaitForWrite(kLastWriteMs);
+        WaitForWrite(kUnwrittenMs);
     }
 }
 
@@ -121,6 +132,10 @@ void QSettingsStore::Load()
     const inilayout::Layout layout = inilayout::Scan(text, kSection);
     if (!layout.wellFormed) {
         m_corrupt = true;
+        qCWarning(lcSettings,
+            "The settings file %s cannot be read: the defaults are used, and the first change "
+            "keeps the file aside as %s.corrupt",
+            qUtf8Printable(m_path), qUtf8Printable(m_path));
         return;
     }
     for (const inilayout::Layout::Entry &entry : layout.entries) {
@@ -207,6 +222,11 @@ void QSettingsStore::Finished(const std::shared_ptr<Write> &write)
     if (m_writing != write)
         return;
     m_writing.reset();
+    if (!write->ok && !m_writeFailed)
+        qCWarning(lcSettings,
+            "The settings file %s cannot be written; the values are kept until a write succeeds",
+            qUtf8Printable(m_path));
+    m_writeFailed = !write->ok;
     if (!write->ok) {
         // Nothing is lost: the values go again with the next write, the newer ones last.
         std::vector<std::pair<QString, QString>> again = write->changes;

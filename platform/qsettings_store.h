@@ -63,6 +63,8 @@ private:
     std::vector<std::function<void()>> m_waiting;
     std::shared_ptr<Write> m_writing;
     bool m_flushPosted = false;
+    // The last write failed (logged once until a write succeeds again).
+    bool m_writeFailed = false;
     // Brings the end of a write, and deferred flushes, back to this thread.
     std::unique_ptr<QObject> m_context;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/fonts.h"
+
 #include <QFont>
 #include <QRect>
 #include <QStringList>
@@ -19,7 +21,7 @@ inline constexpr int kPerPixel = 15;
 // The system's sans-serif face at a point size.
 [[nodiscard]] inline QFont SansFont(double points)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
+    QFont font(fonts::kSansFamily);
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     return font;
@@ -30,7 +32,7 @@ inline constexpr int kPerPixel = 15;
 [[nodiscard]] inline QFont NarrowSansFont(double points)
 {
     QFont font = SansFont(points);
-    font.setFamilies({ QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans") });
+    font.setFamilies({ fonts::kCondensedSansFamily, fonts::kSansFamily });
     return font;
 }
 

@@ -3,51 +3,59 @@
 
 #include "common/numbers.h"
 #include "platform/settings_store.h"
+#include "platform/twips.h"
 
 #include <QWidget>
 #include <algorithm>
-#include <limits>
+#include <cmath>
 
 namespace windowplace {
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+// Far beyond any screen; keeps a corrupt stored place from overflowing Qt's geometry.
+constexpr double kMaxPixels = 1 << 20;
 
-int toPixels(const QString &twips)
+// Positions are 32-bit floats in twips.
+float storedEdge(ISettingsStore &settings, const QString &key)
 {
-    // Positions are 32-bit floats in twips; a far-off value is applied as it is, within
-    // what a window position can hold.
-    const auto value = static_cast<float>(modCommon::LeadingNumber(twips));
-    return modCommon::ToInt32(static_cast<double>(value) / kTwipsPerPixel);
+    const double value = modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500")));
+    constexpr double limit = kMaxPixels * twips::kPerPixel;
+    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0);
 }
 
-QString toTwips(int pixels)
+int pixelsOf(float twipsValue)
 {
-    return modCommon::NumberText(static_cast<float>(pixels * kTwipsPerPixel));
+    return modCommon::ToInt32(static_cast<double>(twipsValue) / twips::kPerPixel);
+}
+
+QString twipsText(int pixels)
+{
+    return modCommon::NumberText(
+        static_cast<float>(static_cast<double>(pixels) * twips::kPerPixel));
 }
 
 } // namespace
 
-QPoint FromTwips(const QString &left, const QString &top)
-{
-    constexpr int limit = std::numeric_limits<int>::max() / 4;
-    return { std::clamp(toPixels(left), -limit, limit), std::clamp(toPixels(top), -limit, limit) };
-}
-
-void Restore(
+Place Restore(
     QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
 {
-    const QString left = settings.GetSetting(leftKey, QStringLiteral("1500"));
-    const QString top = settings.GetSetting(topKey, QStringLiteral("1500"));
-    window.move(FromTwips(left, top));
+    Place place;
+    place.leftTwips = storedEdge(settings, leftKey);
+    place.topTwips = storedEdge(settings, topKey);
+    place.placedAt = QPoint(pixelsOf(place.leftTwips), pixelsOf(place.topTwips));
+    window.move(*place.placedAt);
+    return place;
 }
 
-void Save(
-    const QWidget &window, ISettingsStore &settings, const QString &leftKey, const QString &topKey)
+void Save(const QWidget &window, const Place &place, ISettingsStore &settings,
+    const QString &leftKey, const QString &topKey)
 {
-    settings.SaveSetting(leftKey, toTwips(window.x()));
-    settings.SaveSetting(topKey, toTwips(window.y()));
+    const bool unmoved = place.placedAt && window.pos() == *place.placedAt;
+    settings.SaveSetting(
+        leftKey, unmoved ? modCommon::NumberText(place.leftTwips) : twipsText(window.x()));
+    settings.SaveSetting(
+        topKey, unmoved ? modCommon::NumberText(place.topTwips) : twipsText(window.y()));
 }
 
 } // namespace windowplace

@@ -4,7 +4,10 @@
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/media_graph.h"
+#include "platform/window_place.h"
+#include "player/player_commands.h"
 #include "player/player_state.h"
+#include "player/player_view.h"
 #include "playlist/playlist_host.h"
 
 #include <QPointer>
@@ -43,8 +46,14 @@ struct Form1Services
 
 // The main window "Zelo": the player. It holds the player state, owns the graph of the
 // moment and the playlist window, and offers the operations the other windows call. The
-// graph reports to it (IMediaEvents) when the file has opened or failed.
-class Form1 final : public QWidget, public IPlaylistHost, public IOpenFileHost, private IMediaEvents
+// desktop side reads it and drives it through IPlayerView and IPlayerCommands; the graph
+// reports to it (IMediaEvents) when the file has opened or failed.
+class Form1 final : public QWidget,
+                    public IPlaylistHost,
+                    public IOpenFileHost,
+                    public IPlayerView,
+                    public IPlayerCommands,
+                    private IMediaEvents
 {
     Q_OBJECT
 public:
@@ -78,8 +87,8 @@ public:
     void getonefile2() override;
     void playit2() override;
 
-    // Command codes: 12 play, 10 stop, 11 pause, 7 previous, 8 next, 1 close.
-    void doit(std::int16_t code);
+    // Runs a command code (CommandCode); any other number does nothing.
+    void doit(std::int16_t code) override;
 
     // Button handlers.
     void Command1Click();
@@ -106,7 +115,7 @@ public:
     void dropPaths(const QStringList &paths);
 
     // Shows the window at its place (tray activation, remote control).
-    void showFromTray();
+    void showMainWindow() override;
 
     // IOpenFileHost and IPlaylistHost.
     void setSelection(const QString &folder, const QString &fileName) override;
@@ -116,9 +125,15 @@ public:
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
 
+    // IPlayerView and IPlayerCommands, for the desktop side.
+    [[nodiscard]] const PlayerState &playerState() const override { return state; }
+    [[nodiscard]] int volumeBar() const override;
+    void setVolumeBar(int value) override;
+    void watch(IPlayerWatcher &watcher) override;
+
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
-    [[nodiscard]] bool isShutDown() const { return m_unloaded; }
+    [[nodiscard]] bool isShutDown() const override { return m_unloaded; }
 
     PlayerState state;
 
@@ -170,7 +185,15 @@ private:
     void DurationChanged(double duration) override;
     void Failed(const QString &reason) override;
 
+    void connectKeys();
+    // Moves the playing position by this many seconds (negative: back) through PlayFrom.
+    void seekBy(int seconds);
     void failPlayback(const QString &reason);
+    // Asks the output device for its volume; the answer sets the bar without sending a
+    // volume, unless the bar moved or a newer question went out meanwhile.
+    void readDeviceVolume();
+    // Makes title the marquee's title (from its start) and the marquee's accessible name.
+    void setTitle(const QString &title);
     void endOpenWait();
     void setSongLength(double seconds);
     void advanceAtEnd();
@@ -183,6 +206,13 @@ private:
     bool m_unloaded = false;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
+    // Where Load placed the window, for Unload to write back.
+    windowplace::Place m_place;
+    // Counts the volume bar's moves and the questions for the device's volume: an answer
+    // counts only while nothing happened since its question.
+    std::uint64_t m_volumeEvents = 0;
+    // True while the bar is set from the device, which sends no volume.
+    bool m_volumeFromDevice = false;
     // Entries the end-of-track advance has tried so far, -1 when no advance waits for
     // the engine. A failure of the track it started tries the next one.
     int m_advanceTries = -1;

@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/path_routines.h"
 #include "openfile/form3.h"
+#include "player/command_code.h"
 #include "player/desktop_companion.h"
 #include "playlist/dropped_files.h"
 #include "playlist/form4.h"
@@ -77,23 +78,23 @@ void Form1::Command9Click()
 
 void Form1::doit(std::int16_t code)
 {
-    switch (code) {
-    case 12:
+    switch (static_cast<CommandCode>(code)) {
+    case CommandCode::Play:
         Command1Click();
         break;
-    case 10:
+    case CommandCode::Stop:
         Command2Click();
         break;
-    case 11:
+    case CommandCode::Pause:
         Command3Click();
         break;
-    case 7:
+    case CommandCode::Previous:
         Command7Click();
         break;
-    case 8:
+    case CommandCode::Next:
         Command8Click();
         break;
-    case 1:
+    case CommandCode::Close:
         close();
         break;
     default:
@@ -182,7 +183,7 @@ void Form1::focusMainWindow()
         activateWindow();
 }
 
-void Form1::showFromTray()
+void Form1::showMainWindow()
 {
     if (isMinimized())
         showNormal();

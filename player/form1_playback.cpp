@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "player/compose_title.h"
 #include "player/label_fit.h"
+#include "player/logging.h"
 #include "trackinfo/mp3_info.h"
 
 #include <QLabel>
@@ -27,15 +28,13 @@ void Form1::PlayIt()
 {
     const bool forAdvance = std::exchange(m_playingForAdvance, false);
     state.SongName = Label6->text();
-    state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
+    state.SongPath = modCommon::JoinPath(Label7->text(), Label6->text());
     if (state.SongName.isEmpty())
         return;
     if (!forAdvance)
         m_advanceTries = -1;
     GetMP3Info();
-    state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(ComposeTitle(state.CurrentTag, state.SongName));
     SetRate(1);
     Timer4->start();
 
@@ -45,6 +44,7 @@ void Form1::PlayIt()
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
+        qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -117,6 +117,7 @@ void Form1::failPlayback(const QString &reason)
 {
     // The reason may belong to the graph released below.
     const QString why = reason;
+    qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
     Timer3->stop();
     endOpenWait();
     // A graph that never answered may be stuck: dropping it abandons it without waiting.
@@ -124,9 +125,7 @@ void Form1::failPlayback(const QString &reason)
     state.MediaPosition.reset();
     state.Playing = false;
     state.Paused = false;
-    state.titre = PlaybackFailureText(state.SongName, why);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(PlaybackFailureText(state.SongName, why));
     SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer4->start();
     Timer4Tick();
@@ -198,5 +197,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label2, info->bitrate, kLabelPointSize);
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
-    modCommon::CurrentTag = info->tag;
+    state.CurrentTag = info->tag;
 }

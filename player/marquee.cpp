@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "player/marquee.h"
 
-#include <QList>
+#include "common/code_points.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,20 +11,19 @@ namespace {
 // The last `width` characters of the first `count` characters of text, by code point.
 QString windowOf(const QString &text, int count, int width)
 {
-    const QList<uint> points = text.toUcs4();
-    const int end = std::clamp(count, 0, static_cast<int>(points.size()));
-    const int start = std::max(0, end - width);
-    return QString::fromUcs4(
-        reinterpret_cast<const char32_t *>(points.constData()) + start, end - start);
+    const modCommon::CodePoints points = modCommon::ToCodePoints(text);
+    const auto end
+        = std::clamp<std::ptrdiff_t>(count, 0, static_cast<std::ptrdiff_t>(points.size()));
+    const auto start = std::max<std::ptrdiff_t>(0, end - width);
+    return modCommon::FromCodePoints(points.cbegin() + start, points.cbegin() + end);
 }
 
 } // namespace
 
 std::int16_t TitleLength(const QString &text)
 {
-    const auto points = text.toUcs4().size();
-    return static_cast<std::int16_t>(
-        std::min<qsizetype>(points, std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(std::min<qsizetype>(
+        modCommon::CodePointCount(text), std::numeric_limits<std::int16_t>::max()));
 }
 
 void MarqueeTick(MarqueeState &s)

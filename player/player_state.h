@@ -3,6 +3,7 @@
 
 #include "platform/media_graph.h"
 #include "player/marquee.h"
+#include "trackinfo/tag_info.h"
 
 #include <QString>
 #include <cstdint>
@@ -23,4 +24,7 @@ struct PlayerState : MarqueeState
     float PBRate = 0;
     std::shared_ptr<IMediaControl> MediaControl;
     std::shared_ptr<IMediaPosition> MediaPosition;
+    // The tag of the track that is about to play; written only by GetMP3Info, read for the
+    // title and by the remote control. Until the first read every character is code 0.
+    TagInfo CurrentTag;
 };

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/file_list.h"
 
+#include "common/folder_listing.h"
 #include "common/path_routines.h"
-
-#include <QDir>
-#include <algorithm>
 
 namespace {
 
@@ -15,14 +13,8 @@ QString withoutTrailingSeparator(const QString &path)
     while (end > 0 && path[end - 1] == modCommon::kSeparator)
         --end;
     if (end == 0 && !path.isEmpty())
-        return QString(modCommon::kSeparator);
+        return { modCommon::kSeparator };
     return path.left(end);
-}
-
-bool matchesAny(const QStringList &patterns, const QString &name)
-{
-    return std::any_of(patterns.begin(), patterns.end(),
-        [&name](const QString &pattern) { return modCommon::WildcardMatch(pattern, name, false); });
 }
 
 } // namespace
@@ -48,20 +40,5 @@ QString FileList::name(int index) const
 
 void FileList::refresh()
 {
-    m_names.clear();
-    if (m_path.isEmpty())
-        return;
-    const QDir dir(m_path);
-    // Files only: links to files count, broken links and dot files (no QDir::Hidden) do not.
-    const QStringList entries = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-    const QStringList patterns = m_pattern.split(u';', Qt::SkipEmptyParts);
-    m_names.reserve(entries.size());
-    for (const QString &entry : entries) {
-        if (matchesAny(patterns, entry))
-            m_names.append(entry);
-    }
-    std::sort(m_names.begin(), m_names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    m_names = modCommon::ListFiles(m_path, m_pattern.split(u';', Qt::SkipEmptyParts));
 }

@@ -6,41 +6,24 @@
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
+#include "platform/window_place.h"
 #include "playlist/browse_folder.h"
 #include "playlist/dropped_files.h"
+#include "playlist/logging.h"
 #include "playlist/playlist_host.h"
 #include "playlist/playlist_store.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
-// Far beyond any screen; keeps a corrupt stored place from overflowing Qt's geometry.
-constexpr double kMaxPixels = 1 << 20;
-
 using twips::Rect;
-
-// A stored edge in twips, kept within reach of the screen so that a corrupt value can
-// neither overflow Qt's geometry nor come back as a text that reads as nothing.
-float storedEdge(ISettingsStore &settings, const QString &key)
-{
-    const double value = modCommon::LeadingNumber(settings.GetSetting(key, QStringLiteral("1500")));
-    constexpr double limit = kMaxPixels * kTwipsPerPixel;
-    return static_cast<float>(std::isfinite(value) ? std::clamp(value, -limit, limit) : 0.0);
-}
-
-int pixelsOf(float twipsValue)
-{
-    return modCommon::ToInt32(twipsValue / kTwipsPerPixel);
-}
 
 QPalette coloured(
     QPalette palette, QPalette::ColorRole background, QPalette::ColorRole text, QColor textColour)
@@ -75,6 +58,7 @@ void Form4::createControls()
 {
     PlNames = new QListView(this);
     PlNames->setObjectName(QStringLiteral("PlNames"));
+    PlNames->setAccessibleName(QStringLiteral("Playlist"));
     PlNames->setGeometry(Rect(0, 0, 4935, 735));
     PlNames->setModel(m_store);
     PlNames->setUniformItemSizes(true);
@@ -101,6 +85,7 @@ void Form4::createControls()
 
     Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
     Label1->setPalette(coloured(
@@ -115,6 +100,7 @@ void Form4::createControls()
     // Holds the current index for the remove command; lies below the client area.
     Label2 = new QLabel(QStringLiteral("Label2"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setGeometry(Rect(1320, 1440, 1455, 255));
     Label2->hide();
 }
@@ -126,9 +112,10 @@ void Form4::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3Click);
     connect(Command4, &QPushButton::clicked, this, &Form4::Command4Click);
     connect(PlNames, &QListView::doubleClicked, this, &Form4::PlNamesDblClick);
-    // A click by the user toggles between up (0) and down (1).
+    // The switch's value follows its checked state however that changes: a click, the
+    // keyboard, an accessible "Toggle" or setShuffleValue.
     connect(
-        Check1, &QPushButton::clicked, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
+        Check1, &QPushButton::toggled, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
 }
 
 void Form4::Load()
@@ -136,21 +123,15 @@ void Form4::Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_leftTwips = storedEdge(m_settings, QStringLiteral("left4"));
-    m_topTwips = storedEdge(m_settings, QStringLiteral("top4"));
-    m_placedAt = QPoint(pixelsOf(m_leftTwips), pixelsOf(m_topTwips));
-    move(m_placedAt);
+    m_place
+        = windowplace::Restore(*this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
 }
 
 void Form4::Unload()
 {
     if (!m_loaded)
         return;
-    const bool moved = pos() != m_placedAt;
-    const float left = moved ? static_cast<float>(x() * kTwipsPerPixel) : m_leftTwips;
-    const float top = moved ? static_cast<float>(y() * kTwipsPerPixel) : m_topTwips;
-    m_settings.SaveSetting(QStringLiteral("left4"), modCommon::NumberText(left));
-    m_settings.SaveSetting(QStringLiteral("top4"), modCommon::NumberText(top));
+    windowplace::Save(*this, m_place, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
     m_settings.SaveSetting(
         QStringLiteral("shuffle"), modCommon::NumberText(std::int64_t { m_shuffle }));
     m_loaded = false;
@@ -188,8 +169,9 @@ void Form4::setShuffleValue(std::int16_t value)
 {
     // Reaching the switch loads the window first, which places it.
     Load();
-    m_shuffle = value;
     Check1->setChecked(value != 0);
+    // After the switch: a greyed value (2) is shown down but kept as it is.
+    m_shuffle = value;
 }
 
 QString Form4::label2Caption() const
@@ -210,11 +192,12 @@ void Form4::Command1Click()
         return;
     m_store->clear();
     File1.setPath(folder);
-    const QString prefix = File1.path() + modCommon::kSeparator;
     QStringList entries;
     entries.reserve(File1.count());
     for (const QString &name : File1.names())
-        entries.append(prefix + name);
+        entries.append(modCommon::JoinPath(File1.path(), name));
+    if (entries.isEmpty())
+        qCDebug(lcPlaylist, "The folder %s holds no file to add", qUtf8Printable(File1.path()));
     m_store->appendMany(entries);
     m_host.resettrack();
     m_host.SplitTrack();
@@ -249,6 +232,29 @@ void Form4::Command4Click()
 void Form4::PlNamesDblClick()
 {
     m_host.gotrack(selectedIndex());
+}
+
+void Form4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        // A double-click always lands on an entry; without a selection Enter plays nothing.
+        if (selectedIndex() >= 0)
+            PlNamesDblClick();
+        return;
+    case Qt::Key_Delete:
+        event->accept();
+        Command3Click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Form4::dropPaths(const QStringList &paths)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/window_place.h"
 #include "playlist/file_list.h"
 
-#include <QPoint>
 #include <QWidget>
 #include <cstdint>
 
@@ -70,6 +70,9 @@ public:
 protected:
     // Drops on PlNames' viewport.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter plays the selected entry (as a double-click does), Delete removes it (as the
+    // remove button does); a focused button takes Enter first.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();
@@ -81,9 +84,6 @@ private:
     PlaylistStore *m_store = nullptr;
     std::int16_t m_shuffle = 0;
     bool m_loaded = false;
-    // The place read at load, in twips, and the pixel position it gave: written back
-    // unchanged while the window has not moved, so no rounding creeps into the store.
-    float m_leftTwips = 0;
-    float m_topTwips = 0;
-    QPoint m_placedAt;
+    // Where Load placed the window, for Unload to write back.
+    windowplace::Place m_place;
 };

@@ -25,8 +25,9 @@ public:
     void clear();
     [[nodiscard]] const QStringList &entries() const { return m_entries; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
+    [[nodiscard]] QVariant data(
+        const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     QStringList m_entries;

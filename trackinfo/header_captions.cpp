@@ -2,7 +2,7 @@
 #include "trackinfo/header_captions.h"
 
 #include "common/numbers.h"
-#include "trackinfo/mp3_info.h"
+#include "trackinfo/header_field.h"
 
 namespace trackinfo {
 
@@ -27,7 +27,7 @@ std::int32_t entryNumber(const QString &entry)
 
 QString BitrateCaption(std::uint8_t thirdByte)
 {
-    const std::int32_t n = entryNumber(modCommon::HeaderField(thirdByte, 4, 7, 4, kBitrateTable));
+    const std::int32_t n = entryNumber(HeaderField(thirdByte, 4, 7, 4, kBitrateTable));
     if (n == kVbrEntry)
         return QStringLiteral("Vbr");
     return modCommon::NumberText(std::int64_t { n }) + QStringLiteral(" kb/s");
@@ -35,8 +35,7 @@ QString BitrateCaption(std::uint8_t thirdByte)
 
 QString SamplingRateCaption(std::uint8_t thirdByte)
 {
-    const std::int32_t n
-        = entryNumber(modCommon::HeaderField(thirdByte, 2, 3, 3, kSamplingRateTable));
+    const std::int32_t n = entryNumber(HeaderField(thirdByte, 2, 3, 3, kSamplingRateTable));
     if (n == kCdRateEntry)
         return QStringLiteral("44.1 khz");
     return modCommon::NumberText(std::int64_t { n }) + QStringLiteral(" khz");
@@ -44,7 +43,7 @@ QString SamplingRateCaption(std::uint8_t thirdByte)
 
 QString ChannelModeCaption(std::uint8_t fourthByte)
 {
-    return modCommon::HeaderField(fourthByte, 6, 7, 8, kChannelModeTable);
+    return HeaderField(fourthByte, 6, 7, 8, kChannelModeTable);
 }
 
 } // namespace trackinfo

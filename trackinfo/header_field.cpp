@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "trackinfo/mp3_info.h"
+#include "trackinfo/header_field.h"
 
-#include <cstdint>
+namespace trackinfo {
 
 namespace {
 
@@ -18,7 +18,7 @@ QString trimBlanks(const QString &text)
 
 } // namespace
 
-QString modCommon::HeaderField(std::uint8_t byte, std::int16_t firstBit, std::int16_t lastBit,
+QString HeaderField(std::uint8_t byte, std::int16_t firstBit, std::int16_t lastBit,
     std::int16_t width, const QString &table)
 {
     if (width <= 0)
@@ -44,3 +44,5 @@ QString modCommon::HeaderField(std::uint8_t byte, std::int16_t firstBit, std::in
         return {};
     return trimBlanks(table.mid(static_cast<qsizetype>(start), width));
 }
+
+} // namespace trackinfo

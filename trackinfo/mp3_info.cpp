@@ -4,6 +4,7 @@
 #include "common/bounded_call.h"
 #include "common/path_routines.h"
 #include "trackinfo/header_captions.h"
+#include "trackinfo/logging.h"
 #include "trackinfo/tag_window.h"
 
 #include <QFile>
@@ -23,23 +24,35 @@ std::optional<std::uint8_t> byteAt(QFile &file, qint64 position)
 
 std::optional<Mp3Info> ReadMp3Info(const QString &path)
 {
-    if (!modCommon::FileExists(path))
+    if (!modCommon::FileExists(path)) {
+        qCDebug(lcTrackInfo, "No track information: %s is no file", qUtf8Printable(path));
         return std::nullopt;
+    }
     // Closed by its destructor on every way out.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCDebug(lcTrackInfo, "No track information: %s cannot be opened (%s)", qUtf8Printable(path),
+            qUtf8Printable(file.errorString()));
         return std::nullopt;
+    }
     const qint64 length = file.size();
-    if (length < trackinfo::kTagWindowSize)
+    if (length < trackinfo::kTagWindowSize) {
+        qCDebug(lcTrackInfo, "No track information: %s is shorter than %lld bytes",
+            qUtf8Printable(path), static_cast<long long>(trackinfo::kTagWindowSize));
         return std::nullopt;
+    }
 
     const std::optional<std::uint8_t> third = byteAt(file, 2);
     const std::optional<std::uint8_t> fourth = byteAt(file, 3);
-    if (!third || !fourth || !file.seek(length - trackinfo::kTagWindowSize))
+    if (!third || !fourth || !file.seek(length - trackinfo::kTagWindowSize)) {
+        qCDebug(lcTrackInfo, "No track information: %s cannot be read", qUtf8Printable(path));
         return std::nullopt;
+    }
     const QByteArray window = file.read(trackinfo::kTagWindowSize);
-    if (window.size() != trackinfo::kTagWindowSize)
+    if (window.size() != trackinfo::kTagWindowSize) {
+        qCDebug(lcTrackInfo, "No track information: %s cannot be read", qUtf8Printable(path));
         return std::nullopt;
+    }
 
     Mp3Info info;
     info.bitrate = trackinfo::BitrateCaption(*third);

@@ -4,15 +4,7 @@
 #include "trackinfo/tag_info.h"
 
 #include <QString>
-#include <cstdint>
 #include <optional>
-
-namespace modCommon {
-// The table entry picked by bits first..last of a byte (bit 0 least significant), entries
-// `width` characters wide, with leading and trailing blanks removed; empty past the end.
-[[nodiscard]] QString HeaderField(std::uint8_t byte, std::int16_t firstBit, std::int16_t lastBit,
-    std::int16_t width, const QString &table);
-} // namespace modCommon
 
 // What the reader takes from one file: the three captions and the tag.
 struct Mp3Info

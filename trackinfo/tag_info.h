@@ -25,9 +25,3 @@ struct TagInfo
 
     friend bool operator==(const TagInfo &, const TagInfo &) = default;
 };
-
-namespace modCommon {
-// The tag of the track that is about to play; written only by the track information reader.
-// Until the first read every character is code 0.
-extern TagInfo CurrentTag;
-} // namespace modCommon

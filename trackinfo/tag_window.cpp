@@ -3,8 +3,6 @@
 
 #include <QString>
 
-TagInfo modCommon::CurrentTag;
-
 namespace trackinfo {
 
 namespace {

@@ -40,6 +40,34 @@ INSTANTIATE_TEST_SUITE_P(Examples, PathRoutines,
         PathCase { "AC\\DC", "AC\\DC", "", "AC\\DC/" },
         PathCase { "/m/é ü.mp3", "é ü.mp3", "/m/", "/m/é ü.mp3/" }));
 
+struct JoinCase
+{
+    const char *folder;
+    const char *name;
+    const char *joined;
+    const char *child;
+};
+
+class JoinedPaths : public ::testing::TestWithParam<JoinCase>
+{
+};
+
+TEST_P(JoinedPaths, JoinAlwaysAddsOneSeparatorChildOnlyWhereMissing)
+{
+    const JoinCase &c = GetParam();
+    const QString folder = QString::fromUtf8(c.folder);
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(JoinPath(folder, name), QString::fromUtf8(c.joined));
+    EXPECT_EQ(ChildPath(folder, name), QString::fromUtf8(c.child));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, JoinedPaths,
+    ::testing::Values(JoinCase { "/music", "a.mp3", "/music/a.mp3", "/music/a.mp3" },
+        JoinCase { "/", "a.mp3", "//a.mp3", "/a.mp3" },
+        JoinCase { "/music/", "a.mp3", "/music//a.mp3", "/music/a.mp3" },
+        JoinCase { "", "a.mp3", "/a.mp3", "a.mp3" },
+        JoinCase { "/music", "", "/music/", "/music/" }));
+
 class FileExistsTest : public ::testing::Test
 {
 protected:

@@ -2,7 +2,7 @@
 // Files the engine cannot play, awkward file names, and files that change under a
 // playing graph: each ends in a short reason in the user's words or a clean end, within
 // a bound, and nothing that could keep open() waiting is ever opened.
-#include "platform/gst_filgraph.h"
+#include "platform/gst_graph_factory.h"
 #include "support/engine_events.h"
 #include "support/test_audio.h"
 

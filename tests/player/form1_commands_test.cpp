@@ -13,8 +13,8 @@ using Commands = Form1Fixture;
 
 TEST_F(Commands, StopAndPauseDoNothingBeforeAnythingPlayed)
 {
-    for (std::int16_t code : { 10, 11, 0, 2, 9, 13, -1 })
-        form->doit(code);
+    for (const int code : { 10, 11, 0, 2, 9, 13, -1 })
+        form->doit(static_cast<std::int16_t>(code));
     EXPECT_TRUE(graphs.log.isEmpty());
     EXPECT_FALSE(state().Playing);
     EXPECT_FALSE(state().Paused);
@@ -115,7 +115,7 @@ TEST_F(Commands, MinimizeHidesWhenATrayCanBringTheWindowBack)
     form->show();
     form->Command6Click();
     EXPECT_FALSE(form->isVisible());
-    form->showFromTray();
+    form->showMainWindow();
     EXPECT_TRUE(form->isVisible());
     desktop.tray = false;
     form->Command6Click();

@@ -22,12 +22,7 @@
 class Form1Fixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // As after a file without a tag, so titles come from file names.
-        modCommon::CurrentTag = blankTag();
-        make();
-    }
+    void SetUp() override { make(); }
 
     static TagInfo blankTag()
     {
@@ -43,6 +38,8 @@ protected:
         form.reset();
         form = std::make_unique<Form1>(
             Form1Services { settings, graphs, random, messages, folders, &desktop });
+        // As after a file without a tag, so titles of the made-up paths come from file names.
+        form->state.CurrentTag = blankTag();
     }
 
     // Puts a selection into the labels, plays it and lets the engine report.

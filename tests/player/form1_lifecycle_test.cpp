@@ -85,6 +85,17 @@ INSTANTIATE_TEST_SUITE_P(Examples, StartUpCommandLine,
         CommandLineCase { "\"/music/\"", "/music/", "", "" },
         CommandLineCase { "\"", "", "", "" }));
 
+TEST_F(Lifecycle, ShutdownWritesAnUnmovedPlaceBackAsItWasStored)
+{
+    settings.values = { { QStringLiteral("left"), QStringLiteral(" 1507") },
+        { QStringLiteral("top"), QStringLiteral(" 2250") } };
+    form->Load(QString());
+    ASSERT_EQ(form->pos(), QPoint(100, 150));
+    form->Unload();
+    EXPECT_EQ(settings.values.value(QStringLiteral("left")), QStringLiteral(" 1507"));
+    EXPECT_EQ(settings.values.value(QStringLiteral("top")), QStringLiteral(" 2250"));
+}
+
 TEST_F(Lifecycle, ShutdownWritesTheKeysInOrderAndForm)
 {
     form->Load(QString());

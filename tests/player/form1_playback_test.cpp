@@ -188,12 +188,12 @@ TEST_F(Playback, TitlesComeFromTheTagWhenItsTitleIsFilled)
     TagInfo tag = blankTag();
     tag.Artist = QStringLiteral("AC/DC").leftJustified(30, u' ');
     tag.Title = QStringLiteral("Back_In_Black").leftJustified(30, u' ');
-    modCommon::CurrentTag = tag;
+    state().CurrentTag = tag;
     play(QStringLiteral("/music"), QStringLiteral("a.mp3"));
     EXPECT_EQ(state().titre, QStringLiteral("AC/DC - Back In Black"));
 
     tag.Title = QStringLiteral("  Spaced").leftJustified(30, u' ');
-    modCommon::CurrentTag = tag;
+    state().CurrentTag = tag;
     play(QStringLiteral("/music"), QStringLiteral("03 - Artist - Title.mp3"));
     EXPECT_EQ(state().titre, QStringLiteral("Artist - Title"));
 }

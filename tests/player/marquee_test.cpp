@@ -89,6 +89,35 @@ TEST(Marquee, CountsCharactersNotUtf16Units)
     EXPECT_TRUE(s.titre2.endsWith(QString::fromUcs4(U"\U0001F3B5Z")));
 }
 
+struct LoneSurrogateRow
+{
+    const char *name;
+    QString title; // 29 characters, one of them a surrogate without its partner
+};
+
+class MarqueeLoneSurrogate : public ::testing::TestWithParam<LoneSurrogateRow>
+{
+};
+
+// A surrogate without its partner counts as one character and is shown as it is, not
+// replaced, the way the title rules keep it.
+TEST_P(MarqueeLoneSurrogate, CountsAsOneCharacterAndIsShownUnchanged)
+{
+    const QString &title = GetParam().title;
+    MarqueeState s = withTitle(title);
+    ASSERT_EQ(s.lentitre, 29);
+    MarqueeTick(s);
+    EXPECT_EQ(s.titre2, title.left(28));
+    MarqueeTick(s);
+    EXPECT_EQ(s.titre2, title.mid(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Marquee, MarqueeLoneSurrogate,
+    ::testing::Values(LoneSurrogateRow { "HighAtTheEnd", letters(28) + QChar(0xD83C) },
+        LoneSurrogateRow { "LowInTheMiddle", letters(14) + QChar(0xDFB5) + letters(14) },
+        LoneSurrogateRow { "HighAtTheStart", QChar(0xD83C) + letters(28) }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Marquee, ANewTrackKeepsTheBackwardDirectionAndPausesAtTheStartFirst)
 {
     const QString title = letters(30);

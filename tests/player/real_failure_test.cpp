@@ -2,7 +2,8 @@
 // The main window with the real engine: what the marquee says for each file that cannot
 // be played, files that never open, FIFOs from the playlist, and a WMA file that plays.
 #include "form1_fixture.h"
-#include "platform/gst_filgraph.h"
+#include "platform/fixed_seed_random.h"
+#include "platform/gst_graph_factory.h"
 #include "support/test_audio.h"
 
 #include <QDir>

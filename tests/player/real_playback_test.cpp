@@ -2,7 +2,8 @@
 // The main window driving real GStreamer graphs, into a PulseAudio null sink where the
 // sound itself is checked.
 #include "form1_fixture.h"
-#include "platform/gst_filgraph.h"
+#include "platform/fixed_seed_random.h"
+#include "platform/gst_graph_factory.h"
 #include "support/test_audio.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
     {
         testaudio::ToneSpec spec;
         spec.seconds = seconds;
-        const QString path = testaudio::MakeToneMp3(dir.filePath(name), spec);
+        QString path = testaudio::MakeToneMp3(dir.filePath(name), spec);
         EXPECT_FALSE(path.isEmpty()) << "sox or lame failed";
         return path;
     }

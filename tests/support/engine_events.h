@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/gst_filgraph_manager.h"
+#include "platform/gst_graph_factory.h"
 #include "platform/media_graph.h"
 #include "support/test_audio.h"
 
@@ -53,8 +53,7 @@ inline bool Render(
 // Lets the event loop run until the engine has carried out every command made so far.
 inline bool Settle(IMediaGraph &graph, int timeoutMs = kBoundMs)
 {
-    const auto *manager = dynamic_cast<const FilgraphManager *>(&graph);
-    return manager != nullptr && testaudio::WaitFor([&] { return manager->Idle(); }, timeoutMs);
+    return testaudio::WaitFor([&] { return FilgraphManagerFactory::Idle(graph); }, timeoutMs);
 }
 
 } // namespace enginetest

@@ -28,7 +28,7 @@ void PrintTo(const EncodeCase &c, std::ostream *out)
 class EncodedTracks : public ::testing::TestWithParam<EncodeCase>
 {
 protected:
-    QString encode(const QString &name) const
+    [[nodiscard]] QString encode(const QString &name) const
     {
         const EncodeCase &c = GetParam();
         testaudio::ToneSpec spec;

@@ -15,9 +15,9 @@ class FixtureFiles
 {
 public:
     // Writes bytes to a new file of the given name and returns its path (empty on failure).
-    QString write(const QString &name, const QByteArray &bytes) const
+    [[nodiscard]] QString write(const QString &name, const QByteArray &bytes) const
     {
-        const QString path = m_dir.filePath(name);
+        QString path = m_dir.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return {};

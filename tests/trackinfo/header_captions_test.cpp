@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackinfo/fixture_file.h"
+#include "trackinfo/header_field.h"
 #include "trackinfo/mp3_info.h"
 
 #include <gtest/gtest.h>
@@ -118,7 +119,7 @@ class HeaderFieldTest : public ::testing::TestWithParam<FieldCase>
 TEST_P(HeaderFieldTest, PicksTheEntryOfTheBits)
 {
     const FieldCase &c = GetParam();
-    EXPECT_EQ(modCommon::HeaderField(
+    EXPECT_EQ(trackinfo::HeaderField(
                   c.byte, c.firstBit, c.lastBit, c.width, QString::fromLatin1(c.table)),
         QString::fromLatin1(c.expected));
 }

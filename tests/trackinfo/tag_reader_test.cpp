@@ -57,7 +57,7 @@ QString latin1(const QByteArray &bytes)
 
 QString blanks(int width)
 {
-    return QString(width, u' ');
+    return { width, u' ' };
 }
 
 // The fields of the standard tag id3v1(...) as the reader keeps them, zeros and all.
@@ -246,7 +246,7 @@ TEST_F(ReadMp3InfoFiles, UnreadableFileGivesNothing)
 TEST_F(ReadMp3InfoFiles, PatternThatFindsAFileButCannotBeOpenedGivesNothing)
 {
     // The existence check accepts a pattern that matches song.mp3; opening "*.mp3" fails.
-    m_files.write(QStringLiteral("song.mp3"), fileWith(QByteArray()));
+    ASSERT_FALSE(m_files.write(QStringLiteral("song.mp3"), fileWith(QByteArray())).isEmpty());
     EXPECT_FALSE(ReadMp3Info(m_files.path(QStringLiteral("*.mp3"))).has_value());
 }
 

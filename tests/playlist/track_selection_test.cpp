@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fakes/fake_random.h"
-#include "platform/random_source.h"
+#include "platform/fixed_seed_random.h"
 #include "playlist/track_selection.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/gst_graph_factory.h"
+
+#include "platform/gst_filgraph_manager.h"
+#include "platform/gst_runtime.h"
+#include "platform/logging.h"
+
+#include <gst/gst.h>
+
+namespace {
+
+// The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
+// description does not parse cleanly, with the reason in why.
+GstElement *MakeSink(const QString &description, QString &why)
+{
+    GError *error = nullptr;
+    GstElement *sink
+        = gst_parse_bin_from_description(description.toUtf8().constData(), TRUE, &error);
+    if (sink)
+        gst_object_ref_sink(sink);
+    if (error) {
+        why = QString::fromUtf8(error->message);
+        g_clear_error(&error);
+        if (sink)
+            gst_object_unref(sink);
+        return nullptr;
+    }
+    return sink;
+}
+
+// The sound server's sink where its plugin is installed (PipeWire serves the same
+// protocol). autoaudiosink would quietly fall back to a fake sink when no server answers,
+// and the player would then play in silence instead of saying why.
+GstElement *DefaultSink()
+{
+    GstElement *sink = gst_element_factory_make("pulsesink", nullptr);
+    if (sink)
+        gst_object_ref_sink(sink);
+    return sink;
+}
+
+// What making a pipeline ran into, to be logged by the caller.
+struct BuildTrouble
+{
+    // The sink described cannot be made: GStreamer's reason.
+    QString refusal;
+    bool refused = false;
+    // No PulseAudio sink: GStreamer's default sink plays instead.
+    bool defaultSinkMissing = false;
+};
+
+// A playbin for audio only into the sink described (the sound server's sink when the
+// description is empty); nullptr when it cannot be made.
+GstElement *BuildPipeline(const QString &audioSink, BuildTrouble &trouble)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    const bool described = !audioSink.trimmed().isEmpty();
+    GstElement *sink = described ? MakeSink(audioSink, trouble.refusal) : DefaultSink();
+    if (!sink && described) {
+        trouble.refused = true;
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    trouble.defaultSinkMissing = !sink;
+    if (sink) {
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
+    }
+    return playbin;
+}
+
+void LogRefusal(const QString &audioSink, const BuildTrouble &trouble)
+{
+    qCWarning(lcEngine, "The audio sink \"%s\" cannot be made, so nothing can play: %s",
+        qUtf8Printable(audioSink), qUtf8Printable(trouble.refusal));
+}
+
+void LogDefaultSinkMissing()
+{
+    qCWarning(
+        lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
+}
+
+} // namespace
+
+FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
+    : m_audioSink(std::move(audioSink))
+{
+}
+
+std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
+{
+    // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
+    if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
+        (void)zelo::gst::EnsureInitialised();
+    switch (zelo::gst::State()) {
+    case zelo::gst::Readiness::Failed:
+        return nullptr;
+    case zelo::gst::Readiness::Ready: {
+        // Making the elements takes no time once GStreamer is up, and a sink that cannot
+        // be made means no graph at all.
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(m_audioSink, trouble);
+        if (trouble.refused && !m_sinkRefusalLogged) {
+            LogRefusal(m_audioSink, trouble);
+            m_sinkRefusalLogged = true;
+        }
+        if (trouble.defaultSinkMissing && !m_defaultSinkMissingLogged) {
+            LogDefaultSinkMissing();
+            m_defaultSinkMissingLogged = true;
+        }
+        if (!playbin)
+            return nullptr;
+        return std::make_shared<FilgraphManager>([playbin] { return playbin; });
+    }
+    case zelo::gst::Readiness::NotStarted:
+    case zelo::gst::Readiness::Starting:
+        break;
+    }
+    // GStreamer still loads its plugins on a thread of its own: this graph's thread waits
+    // for that, never the caller.
+    return std::make_shared<FilgraphManager>([sink = m_audioSink]() -> GstElement * {
+        if (!zelo::gst::EnsureInitialised())
+            return nullptr;
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(sink, trouble);
+        if (trouble.refused)
+            LogRefusal(sink, trouble);
+        if (trouble.defaultSinkMissing)
+            LogDefaultSinkMissing();
+        return playbin;
+    });
+}
+
+void FilgraphManagerFactory::LoadInBackground()
+{
+    zelo::gst::InitialiseInBackground();
+}
+
+bool FilgraphManagerFactory::Idle(const IMediaGraph &graph)
+{
+    const auto *manager = dynamic_cast<const FilgraphManager *>(&graph);
+    return manager != nullptr && manager->Idle();
+}
+
+QString FilgraphManagerFactory::Mp3Decoder()
+{
+    return QString::fromStdString(zelo::gst::Mp3Decoder());
+}
