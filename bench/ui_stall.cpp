@@ -177,7 +177,7 @@ bool MakeBigSettings(const QString &path, int keys)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QByteArray text;
-    text.reserve(keys * 40);
+    text.reserve(static_cast<qsizetype>(keys) * 40);
     text += "; kept by hand\n[General]\nnote = hello world\n\n[other]\n";
     for (int i = 0; i < keys / 2; ++i)
         text += "key" + QByteArray::number(i) + " = value " + QByteArray::number(i * 7) + "\n";

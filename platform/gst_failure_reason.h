@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <gst/gst.h>
 #include <string>
-
-typedef struct _GError GError;
 
 namespace zelo::gst {
 

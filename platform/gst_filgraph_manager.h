@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-typedef struct _GstElement GstElement;
+#include <gst/gst.h>
 
 namespace zelo::gst {
 class PipelineWorker;

@@ -293,7 +293,7 @@ void PipelineWorker::DoOpen()
     PipelineReport report;
     report.kind = PipelineReport::Kind::Rendered;
     report.seconds = m_reportedDuration;
-    Report(std::move(report));
+    Report(report);
 }
 
 void PipelineWorker::DoSeek()
@@ -396,7 +396,7 @@ void PipelineWorker::Handle(GstMessage *message, bool staleEnd)
         PipelineReport report;
         report.kind = PipelineReport::Kind::Ended;
         report.generation = generation;
-        Report(std::move(report));
+        Report(report);
         break;
     }
     case GST_MESSAGE_ASYNC_DONE:
@@ -417,21 +417,22 @@ void PipelineWorker::ReportDuration(bool atEnd)
     if (atEnd && m_reportedDuration > 0.0)
         return;
     gint64 value = 0;
-    double seconds = 0.0;
-    if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &value) && value > 0)
-        seconds = Seconds(value);
-    else if (atEnd && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &value) && value > 0)
-        seconds = Seconds(value);
-    if (!(seconds > 0.0) || seconds == m_reportedDuration)
+    const bool known = gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &value) && value > 0;
+    // At the end a stream that never told its length has played it all.
+    if (!known
+        && !(atEnd && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &value) && value > 0))
+        return;
+    const double seconds = Seconds(value);
+    if (seconds == m_reportedDuration)
         return;
     m_reportedDuration = seconds;
     PipelineReport report;
     report.kind = PipelineReport::Kind::DurationChanged;
     report.seconds = seconds;
-    Report(std::move(report));
+    Report(report);
 }
 
-void PipelineWorker::Report(PipelineReport report)
+void PipelineWorker::Report(const PipelineReport &report)
 {
     const std::lock_guard lock(m_reportMutex);
     if (m_reporter)
@@ -446,7 +447,7 @@ void PipelineWorker::Fail(const std::string &reason)
     PipelineReport report;
     report.kind = PipelineReport::Kind::Failed;
     report.reason = reason;
-    Report(std::move(report));
+    Report(report);
 }
 
 void PipelineWorker::Teardown()

@@ -11,9 +11,7 @@
 #include <optional>
 #include <string>
 
-typedef struct _GstElement GstElement;
-typedef struct _GstBus GstBus;
-typedef struct _GstMessage GstMessage;
+#include <gst/gst.h>
 
 namespace zelo::gst {
 
@@ -106,8 +104,8 @@ private:
     // failure was reported; timeoutMs < 0 waits without bound. Returns done().
     bool WaitFor(const std::function<bool()> &done, int timeoutMs, bool staleEnd);
     void Handle(GstMessage *message, bool staleEnd);
-    void ReportDuration(bool force);
-    void Report(PipelineReport report);
+    void ReportDuration(bool atEnd);
+    void Report(const PipelineReport &report);
     void Fail(const std::string &reason);
     void Teardown();
 

@@ -102,6 +102,52 @@ struct Line
     bool comment = false;
 };
 
+// Past an escaped character, which belongs to the line, a line end included; i is at the
+// backslash.
+qsizetype PastEscape(QByteArrayView text, qsizetype i)
+{
+    const qsizetype n = text.size();
+    ++i;
+    if (i + 1 < n) {
+        const char escaped = text.at(i);
+        const char next = text.at(i + 1);
+        if ((escaped == '\n' && next == '\r') || (escaped == '\r' && next == '\n'))
+            ++i;
+    }
+    return i + 1;
+}
+
+// Where the logical line that starts at start ends: at a line end or a ";" outside
+// quotes. Notes where its first "=" outside quotes stands.
+qsizetype LineEnd(QByteArrayView text, qsizetype start, qsizetype &equals)
+{
+    const qsizetype n = text.size();
+    const char *const data = text.data();
+    bool quoted = false;
+    qsizetype i = start;
+    while (i < n) {
+        // Most bytes mean nothing to the line's shape: pass over them in one go.
+        while (i < n && !IsSpecial(data[i]))
+            ++i;
+        if (i >= n)
+            break;
+        const char c = data[i];
+        if (c == '\\') {
+            i = PastEscape(text, i);
+            continue;
+        }
+        // Line ends, ";" and "=" inside quotes belong to the value.
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r' || c == ';'))
+            break;
+        else if (!quoted && equals < 0)
+            equals = i;
+        ++i;
+    }
+    return std::min(i, n);
+}
+
 bool NextLine(QByteArrayView text, qsizetype &pos, Line &line)
 {
     const qsizetype n = text.size();
@@ -118,38 +164,7 @@ bool NextLine(QByteArrayView text, qsizetype &pos, Line &line)
         line.comment = true;
         return true;
     }
-    bool quoted = false;
-    qsizetype i = pos;
-    const char *const data = text.data();
-    while (i < n) {
-        // Most bytes mean nothing to the line's shape: pass over them in one go.
-        while (i < n && !IsSpecial(data[i]))
-            ++i;
-        if (i >= n)
-            break;
-        const char c = data[i];
-        if (c == '=' && !quoted && line.equals < 0) {
-            line.equals = i;
-        } else if ((c == '\n' || c == '\r') && !quoted) {
-            break;
-        } else if (c == '\\') {
-            // The escaped character belongs to the line, a line end included.
-            ++i;
-            if (i < n) {
-                const char escaped = text.at(i);
-                if (i + 1 < n
-                    && ((escaped == '\n' && text.at(i + 1) == '\r')
-                        || (escaped == '\r' && text.at(i + 1) == '\n')))
-                    ++i;
-            }
-        } else if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ';' && !quoted) {
-            break;
-        }
-        ++i;
-    }
-    line.end = std::min(i, n);
+    line.end = LineEnd(text, pos, line.equals);
     pos = line.end;
     return true;
 }
@@ -260,22 +275,22 @@ QByteArray Apply(const QByteArray &text, const Layout &layout,
     return result;
 }
 
-QByteArray EscapedValue(const QString &text)
+QByteArray EscapedValue(const QString &value)
 {
     // A text with a code 0 in it, or one that begins with "@", is marked so that it is
     // not taken for another kind of value.
-    QString value = text;
-    if (value.contains(QChar(0)))
-        value = QStringLiteral("@String(") + value + u')';
-    else if (value.startsWith(u'@'))
-        value.prepend(u'@');
+    QString marked = value;
+    if (marked.contains(QChar(0)))
+        marked = QStringLiteral("@String(") + marked + u')';
+    else if (marked.startsWith(u'@'))
+        marked.prepend(u'@');
 
     QByteArray result;
     QStringEncoder utf8(QStringEncoder::Utf8);
     bool quotes = false;
     // After "\x.." or "\0" a hexadecimal digit would be read as part of the escape.
     bool hexNext = false;
-    for (const QChar qc : value) {
+    for (const QChar qc : marked) {
         const char16_t c = qc.unicode();
         if (c == u';' || c == u',' || c == u'=')
             quotes = true;
@@ -348,6 +363,67 @@ void ChopBlanks(QString &text, qsizetype limit)
 
 } // namespace
 
+namespace {
+
+// Reads the escape after a backslash at raw[i - 1] into text; returns where reading goes
+// on.
+qsizetype ReadEscape(QByteArrayView raw, qsizetype i, QString &text)
+{
+    const qsizetype n = raw.size();
+    const char e = raw.at(i++);
+    static constexpr char kCodes[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' },
+        { 'n', '\n' }, { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' }, { '?', '?' },
+        { '\'', '\'' }, { '\\', '\\' } };
+    for (const auto &code : kCodes) {
+        if (e == code[0]) {
+            text += QLatin1Char(code[1]);
+            return i;
+        }
+    }
+    if (e == 'x' && i < n && HexValue(raw.at(i)) >= 0) {
+        char32_t value = 0;
+        while (i < n && HexValue(raw.at(i)) >= 0)
+            value = value * 16 + static_cast<char32_t>(HexValue(raw.at(i++)));
+        text += QChar(static_cast<char16_t>(value));
+    } else if (IsOctal(e)) {
+        auto value = static_cast<char32_t>(e - '0');
+        while (i < n && IsOctal(raw.at(i)))
+            value = value * 8 + static_cast<char32_t>(raw.at(i++) - '0');
+        text += QChar(static_cast<char16_t>(value));
+    } else if ((e == '\n' || e == '\r') && i < n) {
+        // An escaped line end continues the value on the next line.
+        const char next = raw.at(i);
+        if ((next == '\n' || next == '\r') && next != e)
+            ++i;
+    }
+    return i;
+}
+
+// The text value of what was read: "@" marks the kinds of value QSettings writes that are
+// not plain texts.
+std::optional<QString> TextOfValue(const QString &text)
+{
+    if (!text.startsWith(u'@'))
+        return text;
+    if (text.startsWith(QStringLiteral("@@")))
+        return text.mid(1);
+    if (text.startsWith(QStringLiteral("@String(")) && text.endsWith(u')'))
+        return text.mid(8, text.size() - 9);
+    if (text.startsWith(QStringLiteral("@ByteArray(")) && text.endsWith(u')'))
+        return text.mid(11, text.size() - 12);
+    if (text == QStringLiteral("@Invalid()"))
+        return std::nullopt;
+    static const char *const kOtherKinds[] = { "@Variant(", "@DateTime(", "@Rect(", "@RectF(",
+        "@Size(", "@SizeF(", "@Point(", "@PointF(" };
+    for (const char *kind : kOtherKinds) {
+        if (text.startsWith(QLatin1StringView(kind)) && text.endsWith(u')'))
+            return QString();
+    }
+    return text;
+}
+
+} // namespace
+
 std::optional<QString> DecodedValue(QByteArrayView raw)
 {
     QString text;
@@ -361,43 +437,14 @@ std::optional<QString> DecodedValue(QByteArrayView raw)
             ++i;
     };
     skipBlanks();
+    // Blanks at the end are dropped, but not those an escape wrote.
     qsizetype chopLimit = 0;
     while (i < n) {
         const char c = raw.at(i);
         if (c == '\\') {
-            ++i;
-            if (i >= n)
+            if (++i >= n)
                 break;
-            const char e = raw.at(i++);
-            static const char kCodes[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' },
-                { 'n', '\n' }, { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' },
-                { '?', '?' }, { '\'', '\'' }, { '\\', '\\' } };
-            bool named = false;
-            for (const auto &code : kCodes) {
-                if (e == code[0]) {
-                    text += QLatin1Char(code[1]);
-                    named = true;
-                    break;
-                }
-            }
-            if (!named) {
-                if (e == 'x' && i < n && HexValue(raw.at(i)) >= 0) {
-                    char32_t value = 0;
-                    while (i < n && HexValue(raw.at(i)) >= 0)
-                        value = value * 16 + static_cast<char32_t>(HexValue(raw.at(i++)));
-                    text += QChar(static_cast<char16_t>(value));
-                } else if (IsOctal(e)) {
-                    char32_t value = static_cast<char32_t>(e - '0');
-                    while (i < n && IsOctal(raw.at(i)))
-                        value = value * 8 + static_cast<char32_t>(raw.at(i++) - '0');
-                    text += QChar(static_cast<char16_t>(value));
-                } else if ((e == '\n' || e == '\r') && i < n) {
-                    // An escaped line end continues the value on the next line.
-                    const char next = raw.at(i);
-                    if ((next == '\n' || next == '\r') && next != e)
-                        ++i;
-                }
-            }
+            i = ReadEscape(raw, i, text);
             chopLimit = text.size();
         } else if (c == '"') {
             ++i;
@@ -406,6 +453,7 @@ std::optional<QString> DecodedValue(QByteArrayView raw)
             if (!quoted)
                 skipBlanks();
         } else if (c == ',' && !quoted) {
+            // A list: QSettings gives it as no text.
             list = true;
             ++i;
             text.clear();
@@ -424,23 +472,7 @@ std::optional<QString> DecodedValue(QByteArrayView raw)
         ChopBlanks(text, chopLimit);
     if (list)
         return QString();
-    if (!text.startsWith(u'@'))
-        return text;
-    if (text.startsWith(QStringLiteral("@@")))
-        return text.mid(1);
-    if (text.startsWith(QStringLiteral("@String(")) && text.endsWith(u')'))
-        return text.mid(8, text.size() - 9);
-    if (text.startsWith(QStringLiteral("@ByteArray(")) && text.endsWith(u')'))
-        return text.mid(11, text.size() - 12);
-    if (text == QStringLiteral("@Invalid()"))
-        return std::nullopt;
-    static const char *const kOtherKinds[] = { "@Variant(", "@DateTime(", "@Rect(", "@RectF(",
-        "@Size(", "@SizeF(", "@Point(", "@PointF(" };
-    for (const char *kind : kOtherKinds) {
-        if (text.startsWith(QLatin1StringView(kind)) && text.endsWith(u')'))
-            return QString();
-    }
-    return text;
+    return TextOfValue(text);
 }
 
 } // namespace inilayout

@@ -103,8 +103,8 @@ QSettingsStore::QSettingsStore()
 {
 }
 
-QSettingsStore::QSettingsStore(const QString &filePath)
-    : m_path(filePath)
+QSettingsStore::QSettingsStore(QString filePath)
+    : m_path(std::move(filePath))
     , m_context(std::make_unique<QObject>())
 {
     Load();

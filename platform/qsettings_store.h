@@ -28,7 +28,7 @@ public:
     // The user's own settings file.
     QSettingsStore();
     // A settings file at an explicit path (tests).
-    explicit QSettingsStore(const QString &filePath);
+    explicit QSettingsStore(QString filePath);
     // Writes what is still unwritten, waiting a moment at most for the file system.
     ~QSettingsStore() override;
     QSettingsStore(const QSettingsStore &) = delete;

@@ -115,8 +115,8 @@ void Form1::setSongLength(double seconds)
 
 void Form1::failPlayback(const QString &reason)
 {
-    // The reason may belong to the graph released below.
-    const QString why = reason;
+    // The reason may belong to the graph released below: a copy outlives it.
+    const QString why = reason; // NOLINT(performance-unnecessary-copy-initialization)
     qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
     Timer3->stop();
     endOpenWait();

@@ -48,7 +48,7 @@ QByteArray ReadFile(const QString &path)
 
 QString MakeFifo(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath(QStringLiteral("pipe.mp3"));
+    QString path = dir.filePath(QStringLiteral("pipe.mp3"));
     EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     return path;
 }
@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
             "not found" },
         BadInput { "BrokenLink",
             [](const Context &c) {
-                const QString path = c.dir.filePath(QStringLiteral("gone.mp3"));
+                QString path = c.dir.filePath(QStringLiteral("gone.mp3"));
                 EXPECT_TRUE(QFile::link(c.dir.filePath(QStringLiteral("nothing")), path));
                 return path;
             },
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
         BadInput { "Fifo", [](const Context &c) { return MakeFifo(c.dir); }, "not a regular file" },
         BadInput { "LinkToAFifo",
             [](const Context &c) {
-                const QString path = c.dir.filePath(QStringLiteral("link.mp3"));
+                QString path = c.dir.filePath(QStringLiteral("link.mp3"));
                 EXPECT_TRUE(QFile::link(MakeFifo(c.dir), path));
                 return path;
             },
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
         BadInput { "Socket",
             [](const Context &c) {
                 // A bound socket leaves its file behind once closed.
-                const QString path = c.dir.filePath(QStringLiteral("socket.mp3"));
+                QString path = c.dir.filePath(QStringLiteral("socket.mp3"));
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 sockaddr_un address = {};
                 address.sun_family = AF_UNIX;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
                 if (::geteuid() == 0) {
                     // Root reads files whatever their mode; a write-only kernel attribute
                     // refuses it still.
-                    const QString attribute = QStringLiteral("/sys/bus/pci/rescan");
+                    QString attribute = QStringLiteral("/sys/bus/pci/rescan");
                     if (::access(QFile::encodeName(attribute).constData(), F_OK) != 0
                         || QFile(attribute).open(QIODevice::ReadOnly))
                         *c.skip = "root reads every file here";

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Files, FailureReasons,
                           "Cannot play missing.mp3: not found" },
         FailureCase { "Folder",
             [](const QTemporaryDir &dir, SwitchableGraphs &) {
-                const QString path = dir.filePath(QStringLiteral("A Folder"));
+                QString path = dir.filePath(QStringLiteral("A Folder"));
                 EXPECT_TRUE(QDir().mkdir(path));
                 return path;
             },
