@@ -115,10 +115,13 @@ protected:
         }
     }
 
-    // Starts the player; returns at once when the process runs.
-    void launchPlayer(const QStringList &arguments)
+    // Starts the player (on the accessibility bus when accessible); returns at once when
+    // the process runs.
+    void launchPlayer(const QStringList &arguments, bool accessible = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (accessible)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -275,7 +278,7 @@ TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnS
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    launchPlayer({ fifo });
+    launchPlayer({ fifo }, true);
     // Nothing waits for the FIFO: the window is on screen at once.
     ASSERT_TRUE(testaudio::WaitFor(
         [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 5000));
@@ -289,6 +292,14 @@ TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnS
         10000))
         << Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }).toStdString();
     EXPECT_EQ(Playerctl({ QStringLiteral("status") }), QStringLiteral("Stopped"));
+    // A screen reader reads the marquee by the whole text.
+    bool read = false;
+    const QString objects = Output(
+        kPython, { Script(QStringLiteral("atspi_client.py")), QStringLiteral("dump") }, &read);
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(
+        objects.contains(QStringLiteral("\tlabel\tCannot play stream.mp3: not a regular file\t")))
+        << objects.toStdString();
     // Nobody ever opened the FIFO.
     const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
     EXPECT_LT(writer, 0);
