@@ -304,10 +304,12 @@ int main(int argc, char **argv)
 
     // The shutdown of a player whose settings file holds 200,000 foreign keys.
     bool down = false;
+    // The player of the rows before goes first: a start begins without one.
+    form.reset();
+    settings.reset();
     rows.push_back(Measure(
         "start with a 200,000-key settings file",
         [&] {
-            form.reset();
             settings = std::make_unique<QSettingsStore>(bigSettings);
             form = std::make_unique<Form1>(
                 Form1Services { *settings, graphs, random, messages, folders, nullptr });
