@@ -5,6 +5,7 @@
 #include "desktop/frm_icon.h"
 #include "desktop/remote_control.h"
 #include "desktop/set_wave_volume.h"
+#include "platform/wave_out.h"
 #include "player/player_commands.h"
 #include "player/player_view.h"
 
@@ -56,6 +57,10 @@ Desktop::Desktop(IWaveOut &waveOut)
     , m_about(std::make_unique<Form2>())
     , m_tray(std::make_unique<frmIcon>(*m_player))
 {
+    QObject::connect(m_about.get(), &Form2::deviceChanged, m_about.get(), [this] {
+        if (m_deviceChanged)
+            m_deviceChanged();
+    });
 }
 
 Desktop::~Desktop() = default;
@@ -113,4 +118,17 @@ void Desktop::UnloadAbout()
 void Desktop::VolumeChanged(int barValue)
 {
     wavevolume::SetWaveVolume(static_cast<float>(barValue) / 100.0F, *m_about, m_waveOut);
+}
+
+void Desktop::ReadVolume(QObject *context, std::function<void(int barValue)> answer)
+{
+    m_waveOut.waveOutGetVolume(
+        m_about->device(), context, [answer = std::move(answer)](std::uint32_t volume) {
+            answer(wavevolume::BarValue(volume));
+        });
+}
+
+void Desktop::SetDeviceChangedHandler(std::function<void()> handler)
+{
+    m_deviceChanged = std::move(handler);
 }

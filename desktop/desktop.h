@@ -40,6 +40,8 @@ public:
     [[nodiscard]] bool AboutVisible() const override;
     void UnloadAbout() override;
     void VolumeChanged(int barValue) override;
+    void ReadVolume(QObject *context, std::function<void(int barValue)> answer) override;
+    void SetDeviceChangedHandler(std::function<void()> handler) override;
 
     [[nodiscard]] frmIcon &tray() { return *m_tray; }
     [[nodiscard]] Form2 &about() { return *m_about; }
@@ -54,4 +56,5 @@ private:
     std::unique_ptr<Form2> m_about;
     std::unique_ptr<frmIcon> m_tray;
     std::unique_ptr<RemoteControl> m_remote;
+    std::function<void()> m_deviceChanged;
 };

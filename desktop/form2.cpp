@@ -23,6 +23,7 @@ QLabel *MakeLabel(const QString &name, const QString &text, Qt::Alignment alignm
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(alignment | Qt::AlignVCenter);
     label->setGeometry(place);
     return label;
@@ -66,6 +67,10 @@ void Form2::buildControls()
     connect(Check1, &QCheckBox::stateChanged, this, [this](int state) {
         if (state != Qt::PartiallyChecked)
             Check1->setTristate(false);
+        if (device() != m_device) {
+            m_device = device();
+            emit deviceChanged(m_device);
+        }
     });
 }
 

@@ -34,8 +34,13 @@ public:
     QLabel *Label5 = nullptr;
     QCheckBox *Check1 = nullptr;
 
+signals:
+    // The box now chooses another output device (device() changed), however it changed.
+    void deviceChanged(int device);
+
 private:
     void buildControls();
 
     bool m_placed = false;
+    int m_device = 0;
 };

@@ -3,8 +3,10 @@
 
 #include "common/path_routines.h"
 #include "openfile/file_list_model.h"
+#include "platform/literal_text.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace openfile {
@@ -27,11 +29,34 @@ FolderList::FolderList(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    // Folder names come from the disk: their tooltips show them literally.
+    setItemDelegate(new LiteralToolTipDelegate(this));
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        const QString target = item->data(0, kPathRole).toString();
+        const QString target = folderOf(item);
         if (target != m_path)
             emit folderActivated(target);
     });
+}
+
+QString FolderList::folderOf(const QTreeWidgetItem *item)
+{
+    return item != nullptr ? item->data(0, kPathRole).toString() : QString();
+}
+
+void FolderList::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || event->modifiers() & ~Qt::KeypadModifier) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const QString target = folderOf(currentItem());
+    if (target.isEmpty() || target == m_path) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit folderActivated(target);
 }
 
 QTreeWidgetItem *FolderList::addFolder(

@@ -7,7 +7,8 @@ namespace openfile {
 
 // The folder list: a tree from a volume's root down to the current folder, open along
 // that path, with the current folder's subfolders under it. Activating a folder (double
-// click or Enter) asks to make it the current one.
+// click or Enter) asks to make it the current one. Enter on the current folder itself is
+// left to the window (the open-file window's OK).
 class FolderList final : public QTreeWidget
 {
     Q_OBJECT
@@ -27,10 +28,13 @@ signals:
     void folderActivated(const QString &path);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void drawBranches(
         QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
 
 private:
+    // The folder an item stands for.
+    [[nodiscard]] static QString folderOf(const QTreeWidgetItem *item);
     QTreeWidgetItem *addFolder(
         QTreeWidgetItem *parent, const QString &text, const QString &path, bool open);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/form3.h"
 
+#include "platform/literal_text.h"
 #include "platform/twips.h"
 #include "platform/window_place.h"
 
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -50,6 +52,7 @@ void Form3::buildControls()
 {
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
+    List1->setAccessibleName(QStringLiteral("File type"));
     List1->setGeometry(Rect(0, 0, 2895, 255));
     List1->setFont(SansFont(8.25));
     List1->addItems({ QStringLiteral("MPEG Audio files"), kWmaType });
@@ -57,14 +60,17 @@ void Form3::buildControls()
 
     Dir1 = new openfile::FolderList(this);
     Dir1->setObjectName(QStringLiteral("Dir1"));
+    Dir1->setAccessibleName(QStringLiteral("Folders"));
     Dir1->setGeometry(Rect(0, 360, 2895, 3240));
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
+    Drive1->setAccessibleName(QStringLiteral("Drive"));
     Drive1->setGeometry(Rect(2880, 0, 3735, 315));
 
     File1 = new openfile::FileListBox(this);
     File1->setObjectName(QStringLiteral("File1"));
+    File1->setAccessibleName(QStringLiteral("Files"));
     File1->setGeometry(Rect(2880, 360, 3735, 3015));
     File1->setFont(SansFont(8.25));
     File1->setPattern(QStringLiteral("*.mp3"));
@@ -209,7 +215,8 @@ void Form3::openFolder(const QString &path)
 
 void Form3::showNotice(QWidget *near, const QString &text)
 {
-    QToolTip::showText(near->mapToGlobal(QPoint(0, near->height())), text, near);
+    // The notice names a drive or a folder: shown as it is, never as markup.
+    QToolTip::showText(near->mapToGlobal(QPoint(0, near->height())), LiteralToolTip(text), near);
 }
 
 void Form3::closeEvent(QCloseEvent *event)
@@ -217,6 +224,27 @@ void Form3::closeEvent(QCloseEvent *event)
     if (!m_closed)
         runClosingSteps(true);
     event->accept();
+}
+
+void Form3::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        Command1_Click();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        close();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Form3::UnloadForShutdown()

@@ -53,6 +53,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Enter is OK and Escape is the close box, wherever the focus is in the window (a list
+    // or a button that uses the key itself comes first).
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

@@ -5,7 +5,8 @@
 
 class QWidget;
 
-// A modal message with one OK button, titled "Zelo".
+// A modal message with one OK button, titled "Zelo", its text shown as plain text. The
+// call returns at once; the box closes itself when the user confirms it.
 class IMessageBox
 {
 public:

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -99,8 +100,24 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        const PictureLook look { .sunken = isDown() || isChecked(), .disabled = !isEnabled() };
+        const PictureLook look { .sunken = isDown() || isChecked(),
+            .disabled = !isEnabled(),
+            .focused = ShowsFocusMark(*this) };
         DrawPicture(painter, QRectF(rect()), m_picture, look);
+    }
+
+    // Enter presses the button as Space does; the other keys go on to the window.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+        if (enter && held == Qt::NoModifier) {
+            if (!event->isAutoRepeat())
+                click();
+            event->accept();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
 
 private:
@@ -108,6 +125,13 @@ private:
 };
 
 } // namespace
+
+bool ShowsFocusMark(const QWidget &widget)
+{
+    // As the platform styles do: the mark shows once the keyboard has moved the focus in
+    // this window, not merely because a click or the window's opening put it there.
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
 
 QIcon PictureIcon(Picture picture, QSize size)
 {
@@ -127,7 +151,8 @@ QPushButton *MakePictureButton(
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
     button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab and a click give it the focus; Space and Enter press it.
+    button->setFocusPolicy(Qt::StrongFocus);
     const QSize size = PictureDesignSize(picture);
     button->setIcon(PictureIcon(picture, size));
     button->setIconSize(size);

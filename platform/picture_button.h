@@ -30,9 +30,14 @@ enum class Picture
 [[nodiscard]] QIcon PictureIcon(Picture picture, QSize size = QSize(23, 16));
 
 // A button without text showing the picture, with its Qt object name and its accessible
-// name set; no tooltip.
+// name set; no tooltip. It takes the focus by Tab or a click, shows a dotted mark while
+// the keyboard has put the focus on it, and is pressed by Space or Enter.
 [[nodiscard]] QPushButton *MakePictureButton(
     Picture picture, const QString &objectName, const QString &accessibleName, QWidget *parent);
+
+// True when a widget draws its focus mark: it has the focus and the keyboard has moved
+// the focus in its window.
+[[nodiscard]] bool ShowsFocusMark(const QWidget &widget);
 
 // The application's icon: a grey three-sided pyramid (16 and 32 pixels, and larger).
 [[nodiscard]] QIcon ApplicationIcon();

@@ -18,6 +18,9 @@
 namespace {
 
 const QColor kFace(0xd4, 0xd0, 0xc8);
+// The face of a button held down: clearly darker, so a switch that stays down reads as
+// down at a glance.
+const QColor kPressedFace(0x9c, 0x98, 0x90);
 const QColor kHighlight(0xff, 0xff, 0xff);
 const QColor kShadow(0x80, 0x80, 0x80);
 const QColor kDarkShadow(0x40, 0x40, 0x40);
@@ -32,11 +35,11 @@ void FillRect(QPainter &painter, qreal x, qreal y, qreal w, qreal h, const QColo
     painter.fillRect(QRectF(x, y, w, h), colour);
 }
 
-// A face with a one-unit light upper-left edge and a two-unit dark lower-right edge, or
-// the same edges swapped when pressed in.
+// A face with a one-unit light upper-left edge and a two-unit dark lower-right edge, or,
+// pressed in, a darker face with the edges swapped.
 void DrawFace(QPainter &painter, const QRectF &r, qreal unit, bool sunken)
 {
-    painter.fillRect(r, kFace);
+    painter.fillRect(r, sunken ? kPressedFace : kFace);
     const QColor &outerLight = sunken ? kDarkShadow : kHighlight;
     const QColor &innerLight = sunken ? kShadow : kFace;
     const QColor &outerDark = sunken ? kHighlight : kDarkShadow;
@@ -195,5 +198,31 @@ void DrawPicture(QPainter &painter, const QRectF &rect, Picture picture, Picture
         painter.setBrush(kSymbol);
     }
     DrawSymbol(painter, picture);
+    painter.restore();
+
+    // Inside the two-unit edges, so it stands clear of the edges and of the symbol.
+    if (look.focused)
+        DrawFocusMark(painter, rect.adjusted(2 * scale, 2 * scale, -2 * scale, -2 * scale), scale);
+}
+
+void DrawFocusMark(QPainter &painter, const QRectF &rect, qreal unit)
+{
+    if (unit <= 0 || rect.width() < 2 * unit || rect.height() < 2 * unit)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // Every other unit square along the edges: dots that stay crisp at any scale.
+    const int across = static_cast<int>(rect.width() / unit);
+    const int down = static_cast<int>(rect.height() / unit);
+    const qreal right = rect.left() + (across - 1) * unit;
+    const qreal bottom = rect.top() + (down - 1) * unit;
+    for (int i = 0; i < across; i += 2) {
+        FillRect(painter, rect.left() + i * unit, rect.top(), unit, unit, kSymbol);
+        FillRect(painter, rect.left() + i * unit, bottom, unit, unit, kSymbol);
+    }
+    for (int j = 0; j < down; j += 2) {
+        FillRect(painter, rect.left(), rect.top() + j * unit, unit, unit, kSymbol);
+        FillRect(painter, right, rect.top() + j * unit, unit, unit, kSymbol);
+    }
     painter.restore();
 }

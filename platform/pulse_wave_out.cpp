@@ -3,11 +3,15 @@
 
 #include "platform/logging.h"
 
+#include <QObject>
+#include <QPointer>
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <utility>
@@ -26,11 +30,20 @@ struct SinkEntry
     std::uint32_t index = 0;
     std::string name;
     pa_channel_map map {};
+    pa_cvolume volume {};
 };
 
 pa_volume_t FromWord(std::uint16_t word)
 {
     return pa_sw_volume_from_linear(static_cast<double>(word) / 65535.0);
+}
+
+// The inverse of FromWord: the linear amplitude factor as a word, within one of the word
+// that was set; a volume above full counts as full.
+std::uint32_t ToWord(pa_volume_t volume)
+{
+    const double level = std::clamp(pa_sw_volume_to_linear(volume), 0.0, 1.0);
+    return static_cast<std::uint32_t>(std::lround(level * 65535.0));
 }
 
 bool IsLeft(pa_channel_position_t position)
@@ -86,6 +99,38 @@ pa_cvolume VolumeFor(const pa_channel_map &map, std::uint32_t volume)
     return result;
 }
 
+// A sink's volume in the 32-bit form: the loudest left channel in the low half and the
+// loudest right one in the high half; a channel of neither side (mono, centre) counts
+// for both, and a side without channels of its own takes the loudest of all.
+std::uint32_t VolumeOf(const pa_channel_map &map, const pa_cvolume &volume)
+{
+    std::uint32_t left = 0;
+    std::uint32_t right = 0;
+    std::uint32_t any = 0;
+    bool hasLeft = false;
+    bool hasRight = false;
+    const unsigned channels = std::min<unsigned>(volume.channels, map.channels);
+    for (unsigned i = 0; i < channels; ++i) {
+        const std::uint32_t word = ToWord(volume.values[i]);
+        any = std::max(any, word);
+        if (IsLeft(map.map[i])) {
+            hasLeft = true;
+            left = std::max(left, word);
+        } else if (IsRight(map.map[i])) {
+            hasRight = true;
+            right = std::max(right, word);
+        } else {
+            left = std::max(left, word);
+            right = std::max(right, word);
+        }
+    }
+    if (!hasLeft)
+        left = std::max(left, any);
+    if (!hasRight)
+        right = std::max(right, any);
+    return left + (right << 16U);
+}
+
 } // namespace
 
 // Everything below the public calls runs on the main loop's thread, except the few lines
@@ -98,14 +143,24 @@ struct PulseWaveOut::Impl
         std::uint32_t volume = 0;
     };
 
-    Impl(QByteArray serverAddress, std::atomic<bool> &busyFlag)
+    struct Read
+    {
+        std::size_t device = 0;
+        // Made on the caller's thread, tested there when the answer arrives.
+        QPointer<QObject> context;
+        std::function<void(std::uint32_t)> answer;
+    };
+
+    Impl(QByteArray serverAddress, std::atomic<bool> &busyFlag, QObject *answerReceiver)
         : server(std::move(serverAddress))
         , busy(busyFlag)
+        , receiver(answerReceiver)
     {
     }
 
     QByteArray server;
     std::atomic<bool> &busy;
+    QObject *receiver;
     pa_threaded_mainloop *loop = nullptr;
     bool loopFailed = false;
     pa_context *context = nullptr;
@@ -114,6 +169,7 @@ struct PulseWaveOut::Impl
     // The server has been out of reach since the last warning; no new one until it answers.
     bool outageLogged = false;
     std::array<Pending, 2> pending {};
+    std::vector<Read> reads;
     bool roundRunning = false;
     int outstanding = 0;
     std::string defaultSink;
@@ -139,13 +195,16 @@ struct PulseWaveOut::Impl
 
     [[nodiscard]] bool anyDirty() const
     {
-        return std::any_of(
-            pending.begin(), pending.end(), [](const Pending &p) { return p.dirty; });
+        return !reads.empty() || std::any_of(pending.begin(), pending.end(), [](const Pending &p) {
+            return p.dirty;
+        });
     }
 
+    // A device that cannot be read gives no answer.
     void dropPending()
     {
         pending = {};
+        reads.clear();
         roundRunning = false;
         outstanding = 0;
         busy.store(false);
@@ -209,6 +268,18 @@ struct PulseWaveOut::Impl
     void request(int device, std::uint32_t volume)
     {
         pending[static_cast<std::size_t>(device)] = { true, volume };
+        startWork();
+    }
+
+    // Called with the lock held, from the caller's thread.
+    void requestRead(Read read)
+    {
+        reads.push_back(std::move(read));
+        startWork();
+    }
+
+    void startWork()
+    {
         busy.store(true);
         const pa_context_state_t state
             = context != nullptr ? pa_context_get_state(context) : PA_CONTEXT_FAILED;
@@ -281,8 +352,8 @@ struct PulseWaveOut::Impl
             return;
         }
         if (info != nullptr)
-            self->sinks.push_back(
-                { info->index, info->name != nullptr ? info->name : "", info->channel_map });
+            self->sinks.push_back({ info->index, info->name != nullptr ? info->name : "",
+                info->channel_map, info->volume });
     }
 
     [[nodiscard]] const SinkEntry *sinkFor(std::size_t device) const
@@ -297,10 +368,29 @@ struct PulseWaveOut::Impl
         return nullptr;
     }
 
+    void answerReads()
+    {
+        for (Read &read : reads) {
+            const SinkEntry *sink = sinkFor(read.device);
+            if (sink == nullptr)
+                continue;
+            const std::uint32_t volume = VolumeOf(sink->map, sink->volume);
+            QMetaObject::invokeMethod(
+                receiver,
+                [context = std::move(read.context), answer = std::move(read.answer), volume] {
+                    if (context)
+                        answer(volume);
+                },
+                Qt::QueuedConnection);
+        }
+        reads.clear();
+    }
+
     void applyVolumes()
     {
         std::sort(sinks.begin(), sinks.end(),
             [](const SinkEntry &a, const SinkEntry &b) { return a.index < b.index; });
+        answerReads();
         outstanding = 0;
         for (std::size_t device = 0; device < pending.size(); ++device) {
             if (!pending[device].dirty)
@@ -345,7 +435,8 @@ struct PulseWaveOut::Impl
 };
 
 PulseWaveOut::PulseWaveOut(QByteArray server)
-    : m_impl(std::make_unique<Impl>(std::move(server), m_busy))
+    : m_receiver(std::make_unique<QObject>())
+    , m_impl(std::make_unique<Impl>(std::move(server), m_busy, m_receiver.get()))
 {
 }
 
@@ -353,6 +444,10 @@ PulseWaveOut::~PulseWaveOut()
 {
     if (m_impl->loop == nullptr)
         return;
+    // Volumes still to be set are worth the wait; answers nobody will read are not.
+    pa_threaded_mainloop_lock(m_impl->loop);
+    m_impl->reads.clear();
+    pa_threaded_mainloop_unlock(m_impl->loop);
     const auto deadline = std::chrono::steady_clock::now() + kFlushBound;
     while (m_busy.load() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -369,5 +464,17 @@ void PulseWaveOut::waveOutSetVolume(int device, std::uint32_t volume)
         return;
     pa_threaded_mainloop_lock(m_impl->loop);
     m_impl->request(device, volume);
+    pa_threaded_mainloop_unlock(m_impl->loop);
+}
+
+void PulseWaveOut::waveOutGetVolume(
+    int device, QObject *context, std::function<void(std::uint32_t)> answer)
+{
+    if (device < 0 || device > 1 || context == nullptr || !answer || !m_impl->ensureLoop())
+        return;
+    Impl::Read read { static_cast<std::size_t>(device), QPointer<QObject>(context),
+        std::move(answer) };
+    pa_threaded_mainloop_lock(m_impl->loop);
+    m_impl->requestRead(std::move(read));
     pa_threaded_mainloop_unlock(m_impl->loop);
 }

@@ -5,5 +5,12 @@
 
 void QtMessageBox::ShowMessage(QWidget *owner, const QString &text)
 {
-    QMessageBox::information(owner, QStringLiteral("Zelo"), text, QMessageBox::Ok);
+    // Modal to its window without holding up the window thread; the text may carry a file
+    // name or an error text, so it is never read as markup.
+    auto *box = new QMessageBox(
+        QMessageBox::Information, QStringLiteral("Zelo"), text, QMessageBox::Ok, owner);
+    box->setObjectName(QStringLiteral("ZeloMessage"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
+class QObject;
+
 // What the main window asks of the desktop side of the player: the tray window, the
 // About window with its "Use Alternate Volume Control" box, and the output volume.
 // The application creates the desktop before the main window and keeps it until the
@@ -25,4 +29,10 @@ public:
     virtual void UnloadAbout() = 0;
     // The volume bar's new value, 0 to 100.
     virtual void VolumeChanged(int barValue) = 0;
+    // Asks the output device that the box chooses for its volume, as a volume bar value
+    // (0 to 100). Returns at once; answer runs later on the window thread, never once
+    // context is gone, and not at all when the device cannot be read.
+    virtual void ReadVolume(QObject *context, std::function<void(int barValue)> answer) = 0;
+    // What to run (on the window thread) each time the box comes to choose another device.
+    virtual void SetDeviceChangedHandler(std::function<void()> handler) = 0;
 };

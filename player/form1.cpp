@@ -2,6 +2,7 @@
 // The main window's controls: their places, sizes, colours and wiring.
 #include "player/form1.h"
 
+#include "platform/inverted_scroll_bar.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 #include "playlist/form4.h"
@@ -21,6 +22,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
+    // Titles, file names and error texts are data, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setGeometry(rect);
     label->setFont(twips::NarrowSansFont(kLabelPointSize));
     label->setAlignment(Qt::AlignCenter);
@@ -33,7 +36,6 @@ QLabel *makeHeaderLabel(QWidget *parent, const QString &name, const QRect &rect)
     auto *label = makeLabel(parent, name, rect, QString());
     label->setStyleSheet(QStringLiteral(
         "QLabel { background-color: #000000; color: #00c000; border: 1px solid #808080; }"));
-    label->setAccessibleName(name);
     return label;
 }
 
@@ -56,6 +58,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
 
     buildControls();
     connectControls();
+    connectKeys();
     m_form4 = new Form4(*this, m_services.settings, m_services.folders);
 }
 
@@ -64,7 +67,6 @@ void Form1::buildControls()
     Label8 = makeLabel(
         this, QStringLiteral("Label8"), Rect(0, 0, 2535, 255), QStringLiteral("<insert file>"));
     Label8->setStyleSheet(QStringLiteral("QLabel { background-color: #000000; color: #00ff00; }"));
-    Label8->setAccessibleName(QStringLiteral("Label8"));
     Label5 = makeHeaderLabel(this, QStringLiteral("Label5"), Rect(0, 240, 615, 255));
     Label2 = makeHeaderLabel(this, QStringLiteral("Label2"), Rect(600, 240, 615, 255));
     Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), Rect(1200, 240, 615, 255));
@@ -95,21 +97,22 @@ void Form1::buildControls()
     HScroll1->setRange(0, 100);
     HScroll1->setAccessibleName(QStringLiteral("Seek"));
 
-    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    // 100 at the top, 0 at the bottom, for the arrows and clicks as for the drawing.
+    VScroll1 = new InvertedScrollBar(this);
     VScroll1->setObjectName(QStringLiteral("VScroll1"));
     VScroll1->setGeometry(Rect(2520, 0, 135, 975));
     VScroll1->setRange(0, 100);
     VScroll1->setPageStep(10);
     VScroll1->setSingleStep(1);
-    // 100 at the top, 0 at the bottom.
-    VScroll1->setInvertedAppearance(true);
-    VScroll1->setInvertedControls(false);
     VScroll1->setValue(100);
     VScroll1->setAccessibleName(QStringLiteral("Volume"));
 
-    // Values that are kept in controls but never seen.
+    // Values that are kept in controls but never seen; hidden, so that assistive technology
+    // does not present them as shown.
     Label6 = makeLabel(this, QStringLiteral("Label6"), Rect(2280, 1920, 1815, 255), QString());
+    Label6->setVisible(false);
     Label7 = makeLabel(this, QStringLiteral("Label7"), Rect(2280, 2400, 1935, 255), QString());
+    Label7->setVisible(false);
     check1 = new QScrollBar(Qt::Vertical, this);
     check1->setObjectName(QStringLiteral("check1"));
     check1->setGeometry(Rect(1440, 2040, 375, 1215));
@@ -118,6 +121,7 @@ void Form1::buildControls()
     Check2 = new QCheckBox(QStringLiteral("Check2"), this);
     Check2->setObjectName(QStringLiteral("Check2"));
     Check2->setGeometry(Rect(3000, 840, 735, 255));
+    Check2->setVisible(false);
     Label1 = makeLabel(this, QStringLiteral("Label1"), Rect(5280, 2400, 855, 255), QString());
     Label1->setFrameShape(QFrame::Box);
     Label1->setVisible(false);
@@ -145,11 +149,16 @@ void Form1::connectControls()
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
     // The seek bar acts only while its thumb is dragged.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
-    // The volume bar acts on every change except during a drag, and on its release.
+    // The volume bar acts on every change except during a drag, and on its release. A
+    // value read from the device is shown, not sent back.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_volumeFromDevice)
+            return;
+        ++m_volumeEvents;
         if (!VScroll1->isSliderDown())
             VScroll1Change(value);
     });
+    connect(VScroll1, &QScrollBar::sliderPressed, this, [this] { ++m_volumeEvents; });
     connect(
         VScroll1, &QScrollBar::sliderReleased, this, [this] { VScroll1Change(VScroll1->value()); });
 }

@@ -170,7 +170,15 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    void connectKeys();
+    // Moves the playing position by this many seconds (negative: back) through PlayFrom.
+    void seekBy(int seconds);
     void failPlayback(const QString &reason);
+    // Asks the output device for its volume; the answer sets the bar without sending a
+    // volume, unless the bar moved or a newer question went out meanwhile.
+    void readDeviceVolume();
+    // Makes title the marquee's title (from its start) and the marquee's accessible name.
+    void setTitle(const QString &title);
     void advanceAtEnd();
 
     Form1Services m_services;
@@ -181,4 +189,9 @@ private:
     std::int16_t m_alternateVolume = 0;
     // Where Load placed the window, for Unload to write back.
     windowplace::Place m_place;
+    // Counts the volume bar's moves and the questions for the device's volume: an answer
+    // counts only while nothing happened since its question.
+    std::uint64_t m_volumeEvents = 0;
+    // True while the bar is set from the device, which sends no volume.
+    bool m_volumeFromDevice = false;
 };

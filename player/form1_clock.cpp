@@ -75,3 +75,13 @@ void Form1::Timer4Tick()
     MarqueeTick(state);
     Label8->setText(DisplayText(state.titre2));
 }
+
+void Form1::setTitle(const QString &title)
+{
+    state.titre = title;
+    state.lentitre = TitleLength(title);
+    state.postitre = 0;
+    // The marquee shows a moving window of the title; a screen reader hears the whole
+    // title once, when it changes.
+    Label8->setAccessibleName(DisplayText(title));
+}

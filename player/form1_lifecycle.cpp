@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -40,8 +41,15 @@ void Form1::Load(const QString &commandLine)
     m_place = windowplace::Restore(*this, settings, QStringLiteral("left"), QStringLiteral("top"));
     check1->setValue(storedInt16(settings, QStringLiteral("time")));
     m_alternateVolume = storedInt16(settings, QStringLiteral("volume"));
-    if (m_services.desktop)
+    if (m_services.desktop) {
         m_services.desktop->SetAlternateVolume(m_alternateVolume);
+        m_services.desktop->SetDeviceChangedHandler([self = QPointer<Form1>(this)] {
+            if (self)
+                self->readDeviceVolume();
+        });
+    }
+    // The bar starts where the device stands, so its first move does not jump the volume.
+    readDeviceVolume();
     m_form4->Load();
     m_form4->setShuffleValue(storedInt16(settings, QStringLiteral("shuffle")));
     CleanUP();
@@ -97,4 +105,18 @@ void Form1::VScroll1Change(int value)
 {
     if (m_services.desktop)
         m_services.desktop->VolumeChanged(value);
+}
+
+void Form1::readDeviceVolume()
+{
+    if (!m_services.desktop)
+        return;
+    const std::uint64_t asked = ++m_volumeEvents;
+    m_services.desktop->ReadVolume(this, [this, asked](int barValue) {
+        if (asked != m_volumeEvents || VScroll1->isSliderDown())
+            return;
+        m_volumeFromDevice = true;
+        VScroll1->setValue(barValue);
+        m_volumeFromDevice = false;
+    });
 }

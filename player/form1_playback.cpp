@@ -22,9 +22,7 @@ void Form1::PlayIt()
     if (state.SongName.isEmpty())
         return;
     GetMP3Info();
-    state.titre = ComposeTitle(state.CurrentTag, state.SongName);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(ComposeTitle(state.CurrentTag, state.SongName));
     SetRate(1);
     Timer4->start();
 
@@ -73,9 +71,7 @@ void Form1::failPlayback(const QString &reason)
     state.MediaPosition.reset();
     state.Playing = false;
     state.Paused = false;
-    state.titre = PlaybackFailureText(state.SongName, reason);
-    state.lentitre = TitleLength(state.titre);
-    state.postitre = 0;
+    setTitle(PlaybackFailureText(state.SongName, reason));
     Timer4->start();
     Timer4Tick();
     emit playbackChanged();

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -57,6 +58,7 @@ void Form4::createControls()
 {
     PlNames = new QListView(this);
     PlNames->setObjectName(QStringLiteral("PlNames"));
+    PlNames->setAccessibleName(QStringLiteral("Playlist"));
     PlNames->setGeometry(Rect(0, 0, 4935, 735));
     PlNames->setModel(m_store);
     PlNames->setUniformItemSizes(true);
@@ -83,6 +85,7 @@ void Form4::createControls()
 
     Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setAutoFillBackground(true);
     Label1->setPalette(coloured(
@@ -97,6 +100,7 @@ void Form4::createControls()
     // Holds the current index for the remove command; lies below the client area.
     Label2 = new QLabel(QStringLiteral("Label2"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setGeometry(Rect(1320, 1440, 1455, 255));
     Label2->hide();
 }
@@ -108,9 +112,10 @@ void Form4::connectSignals()
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3Click);
     connect(Command4, &QPushButton::clicked, this, &Form4::Command4Click);
     connect(PlNames, &QListView::doubleClicked, this, &Form4::PlNamesDblClick);
-    // A click by the user toggles between up (0) and down (1).
+    // The switch's value follows its checked state however that changes: a click, the
+    // keyboard, an accessible "Toggle" or setShuffleValue.
     connect(
-        Check1, &QPushButton::clicked, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
+        Check1, &QPushButton::toggled, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
 }
 
 void Form4::Load()
@@ -164,8 +169,9 @@ void Form4::setShuffleValue(std::int16_t value)
 {
     // Reaching the switch loads the window first, which places it.
     Load();
-    m_shuffle = value;
     Check1->setChecked(value != 0);
+    // After the switch: a greyed value (2) is shown down but kept as it is.
+    m_shuffle = value;
 }
 
 QString Form4::label2Caption() const
@@ -226,6 +232,29 @@ void Form4::Command4Click()
 void Form4::PlNamesDblClick()
 {
     m_host.gotrack(selectedIndex());
+}
+
+void Form4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        // A double-click always lands on an entry; without a selection Enter plays nothing.
+        if (selectedIndex() >= 0)
+            PlNamesDblClick();
+        return;
+    case Qt::Key_Delete:
+        event->accept();
+        Command3Click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void Form4::dropPaths(const QStringList &paths)

@@ -70,6 +70,9 @@ public:
 protected:
     // Drops on PlNames' viewport.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Enter plays the selected entry (as a double-click does), Delete removes it (as the
+    // remove button does); a focused button takes Enter first.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();

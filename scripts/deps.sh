@@ -7,7 +7,8 @@ libpulse-dev fonts-dejavu-core fonts-dejavu-extra"
 # A desktop brings its own sound server (PulseAudio or PipeWire); nothing more to run.
 ZELO_RUN_PACKAGES=""
 ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
-gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format"
+gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format
+python3-pyatspi gir1.2-atspi-2.0 xdotool x11-utils"
 
 ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

@@ -269,7 +269,7 @@ long RawVolume(const QString &sink)
     return match.hasMatch() ? match.captured(1).toLong() : -1;
 }
 
-TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndNothingIsSentAtStart)
+TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndTheBarStartsAtThatDevicesVolume)
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
@@ -298,7 +298,15 @@ TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndNothingIsSentAtStart)
         ASSERT_TRUE(testaudio::Run(QStringLiteral("pactl"),
             { QStringLiteral("set-sink-volume"), sink, QStringLiteral("20000") }));
     startPlayer({});
-    EXPECT_EQ(Playerctl({ QStringLiteral("volume") }).toDouble(), 1.0);
+    // The bar comes to stand at the alternate device's volume: raw 20000 on the cubic
+    // scale is the word (20000 / 65536)^3 x 65535, 3 on the bar.
+    const long word = std::lround(std::pow(20000.0 / 65536.0, 3) * 65535.0);
+    const double bar = std::nearbyint(static_cast<double>(word) * 100.0 / 65535.0) / 100.0;
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return std::abs(Playerctl({ QStringLiteral("volume") }).toDouble() - bar) < 1e-3; },
+        10000))
+        << "the bar stands at " << Playerctl({ QStringLiteral("volume") }).toStdString();
+    // Reading the volume sent none back.
     EXPECT_EQ(RawVolume(QStringLiteral("out0")), 20000);
     EXPECT_EQ(RawVolume(QStringLiteral("out1")), 20000);
 

@@ -5,9 +5,11 @@
 #include "platform/pulse_wave_out.h"
 #include "support/test_audio.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
@@ -139,6 +141,77 @@ TEST_F(PulseVolume, AnUnknownDeviceChangesNothing)
     waveOut.waveOutSetVolume(0, 65535U * 65537U);
     EXPECT_TRUE(testaudio::WaitFor([] { return SinkHasWord("out0", 65535); }, 10000));
     EXPECT_TRUE(SinkUntouched(QStringLiteral("out1")));
+}
+
+struct ReadBack
+{
+    const char *name;
+    int device;
+    const char *sink;
+    long raw;
+    friend void PrintTo(const ReadBack &row, std::ostream *os) { *os << row.name; }
+};
+
+class PulseVolumeRead : public PulseVolume, public ::testing::WithParamInterface<ReadBack>
+{
+};
+
+TEST_P(PulseVolumeRead, AnswersOnTheCallersThreadWithTheWordOfTheSinksVolume)
+{
+    const ReadBack &row = GetParam();
+    ASSERT_TRUE(testaudio::Run(QStringLiteral("pactl"),
+        { QStringLiteral("set-sink-volume"), QString::fromLatin1(row.sink),
+            QString::number(row.raw) }));
+    PulseWaveOut waveOut;
+    QObject context;
+    std::optional<std::uint32_t> answer;
+    bool onThisThread = false;
+    waveOut.waveOutGetVolume(row.device, &context, [&](std::uint32_t volume) {
+        answer = volume;
+        onThisThread = QThread::currentThread() == context.thread();
+    });
+    ASSERT_TRUE(testaudio::WaitFor([&] { return answer.has_value(); }, 10000));
+    EXPECT_TRUE(onThisThread);
+    // Above full (the server allows it) the level is a full word.
+    const long expected = std::min(
+        65535L, std::lround(std::pow(static_cast<double>(row.raw) / 65536.0, 3.0) * 65535.0));
+    EXPECT_NEAR(static_cast<double>(*answer & 0xFFFFU), static_cast<double>(expected), 1.0);
+    EXPECT_EQ(*answer >> 16U, *answer & 0xFFFFU);
+    EXPECT_EQ(RawVolumes(QString::fromLatin1(row.sink)).front(), row.raw) << "the read set it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sinks, PulseVolumeRead,
+    ::testing::Values(ReadBack { "DefaultSinkAt57Percent", 0, "out0", 37356 },
+        ReadBack { "SecondSinkAtFull", 1, "out1", 65536 },
+        ReadBack { "DefaultSinkSilent", 0, "out0", 0 },
+        ReadBack { "AboveFullCountsAsFull", 0, "out0", 98304 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(PulseVolume, AReadForAContextThatIsGoneIsNotAnswered)
+{
+    PulseWaveOut waveOut;
+    bool answered = false;
+    auto context = std::make_unique<QObject>();
+    waveOut.waveOutGetVolume(0, context.get(), [&](std::uint32_t) { answered = true; });
+    context.reset();
+    // A second read, answered in the same round or the next, shows the first had its turn.
+    QObject other;
+    bool second = false;
+    waveOut.waveOutGetVolume(0, &other, [&](std::uint32_t) { second = true; });
+    ASSERT_TRUE(testaudio::WaitFor([&] { return second; }, 10000));
+    EXPECT_FALSE(answered);
+}
+
+TEST(PulseWaveOutWithoutServer, AReadGetsNoAnswer)
+{
+    PulseWaveOut waveOut(QByteArrayLiteral("unix:/nonexistent/zelo-test/native"));
+    QObject context;
+    bool answered = false;
+    waveOut.waveOutGetVolume(0, &context, [&](std::uint32_t) { answered = true; });
+    waveOut.waveOutGetVolume(5, &context, [&](std::uint32_t) { answered = true; });
+    EXPECT_TRUE(testaudio::WaitFor([&] { return !waveOut.busy(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(answered);
 }
 
 TEST(PulseWaveOutWithoutServer, CallsReturnAndChangeNothing)

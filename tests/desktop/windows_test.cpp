@@ -157,6 +157,74 @@ TEST(SetWaveVolume, TheBoxChoosesTheDeviceAtEachChange)
     EXPECT_EQ(waveOut.calls, (std::vector<FakeWaveOut::Call> { { 0, 0xFFFFFFFFU }, { 1, 0U } }));
 }
 
+TEST(SetWaveVolume, BarValueUndoesTheWordOfEveryBarValue)
+{
+    for (int bar = 0; bar <= 100; ++bar) {
+        const std::uint32_t word = wavevolume::VolumeWord(static_cast<float>(bar) / 100.0F);
+        EXPECT_EQ(wavevolume::BarValue(word | (word << 16U)), bar) << "bar " << bar;
+        // Within one word of it, as a sound server reports it back.
+        EXPECT_EQ(wavevolume::BarValue(std::min(word + 1U, 65535U) * 65537U), bar) << bar;
+        EXPECT_EQ(wavevolume::BarValue((word == 0 ? 0U : word - 1U) * 65537U), bar) << bar;
+    }
+}
+
+struct ReadRow
+{
+    const char *name;
+    std::uint32_t volume;
+    int bar;
+};
+
+class VolumeReads : public ::testing::TestWithParam<ReadRow>
+{
+};
+
+TEST_P(VolumeReads, AnswerWithTheBarValueOfTheLouderChannel)
+{
+    FakeWaveOut waveOut;
+    Desktop desktop(waveOut);
+    QObject context;
+    std::vector<int> answers;
+    desktop.ReadVolume(&context, [&](int bar) { answers.push_back(bar); });
+    ASSERT_EQ(waveOut.reads.size(), 1U);
+    EXPECT_EQ(waveOut.reads[0].device, 0);
+    waveOut.answer(0, GetParam().volume);
+    EXPECT_EQ(answers, std::vector<int> { GetParam().bar });
+    EXPECT_TRUE(waveOut.calls.empty()) << "reading sent a volume";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktop, VolumeReads,
+    ::testing::Values(ReadRow { "Silent", 0U, 0 }, ReadRow { "Full", 0xFFFFFFFFU, 100 },
+        ReadRow { "Half", 32768U * 65537U, 50 }, ReadRow { "LouderRight", 32768U << 16U, 50 },
+        ReadRow { "LouderLeft", 655U | (100U << 16U), 1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Desktop, ReadsTheDeviceTheBoxChoosesAndSaysWhenTheBoxChangesIt)
+{
+    FakeWaveOut waveOut;
+    Desktop desktop(waveOut);
+    int changes = 0;
+    desktop.SetDeviceChangedHandler([&] { ++changes; });
+    QObject context;
+    desktop.ReadVolume(&context, [](int) {});
+    desktop.about().Check1->click();
+    EXPECT_EQ(changes, 1);
+    desktop.ReadVolume(&context, [](int) {});
+    desktop.about().Check1->click();
+    EXPECT_EQ(changes, 2);
+    ASSERT_EQ(waveOut.reads.size(), 2U);
+    EXPECT_EQ(waveOut.reads[0].device, 0);
+    EXPECT_EQ(waveOut.reads[1].device, 1);
+
+    // A greyed box already chooses the alternate device; ticking it changes none.
+    desktop.SetAlternateVolume(2);
+    EXPECT_EQ(changes, 3);
+    desktop.about().Check1->click();
+    EXPECT_EQ(desktop.AlternateVolume(), 1);
+    EXPECT_EQ(changes, 3);
+    EXPECT_TRUE(waveOut.calls.empty());
+}
+
 TEST(Desktop, AboutButtonTogglesTheAboutWindow)
 {
     FakeWaveOut waveOut;

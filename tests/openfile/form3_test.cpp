@@ -6,11 +6,15 @@
 #include "openfile/drive_list.h"
 #include "openfile/file_list_box.h"
 #include "openfile/folder_list.h"
+#include "support/hostile_text.h"
+#include "support/qt_printers.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
@@ -18,6 +22,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -392,5 +397,50 @@ INSTANTIATE_TEST_SUITE_P(Form3, Form3Layout,
         ControlCase { "File1", QRect(192, 24, 249, 201) },
         ControlCase { "Command1", QRect(192, 224, 249, 17) }),
     [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+class HostileFolder : public Form3Window, public ::testing::WithParamInterface<hostile::HostileText>
+{
+};
+
+// A folder whose path carries the text: its tooltip in the folder list and the notice that
+// it cannot be read show the path literally; a file named with the text is listed as it is.
+TEST_P(HostileFolder, PathShowsLiterallyInTooltipAndNotice)
+{
+    const QString probe = m_dir.filePath(QStringLiteral("probe"));
+    hostile::OpenWatch watch(probe);
+    const QString folder = m_folder + QStringLiteral("/") + hostile::Text(GetParam(), probe);
+    const QString parent = QDir::cleanPath(folder + QStringLiteral("/.."));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString fileName = QFileInfo(folder).fileName() + QStringLiteral(".mp3");
+    Touch(parent + QStringLiteral("/") + fileName);
+    settings.values.insert(QStringLiteral("lastpath"), parent);
+    open();
+
+    EXPECT_TRUE(Items(m_form->File1).contains(fileName));
+    QTreeWidgetItem *sub = m_form->Dir1->currentItem()->child(0);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->text(0), QFileInfo(folder).fileName());
+
+    const QPoint spot = m_form->Dir1->visualItemRect(sub).center();
+    QHelpEvent help(QEvent::ToolTip, spot, m_form->Dir1->viewport()->mapToGlobal(spot));
+    QApplication::sendEvent(m_form->Dir1->viewport(), &help);
+    EXPECT_EQ(hostile::ShownToolTip(), folder);
+
+    // Activated by the keyboard: a mouse release would take the notice away at once.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    m_form->Dir1->setCurrentItem(sub);
+    QTest::keyPress(m_form->Dir1, Qt::Key_Return);
+    EXPECT_EQ(m_form->Dir1->path(), parent) << "a folder that is gone cannot be opened";
+    EXPECT_EQ(hostile::ShownToolTip(), QStringLiteral("The folder %1 cannot be read.").arg(folder));
+    EXPECT_FALSE(watch.opened());
+    QToolTip::hideText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileFolder, ::testing::ValuesIn(hostile::kTexts),
+    [](const auto &info) { return hostile::CaseName(info.param); });
 
 } // namespace

@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,6 +129,90 @@ TEST(PictureButton, StaysDownWhileChecked)
     const QImage down = button->grab().toImage();
     EXPECT_GT(qGray(up.pixel(0, 0)), 200);
     EXPECT_LT(qGray(down.pixel(0, 0)), 100);
+}
+
+TEST(PictureButton, HeldDownItsFaceIsClearlyDarker)
+{
+    const std::unique_ptr<QPushButton> button(MakePictureButton(
+        Picture::Shuffle, QStringLiteral("Check1"), QStringLiteral("Shuffle"), nullptr));
+    button->setCheckable(true);
+    button->resize(25, 17);
+    const QImage up = button->grab().toImage();
+    button->setChecked(true);
+    const QImage down = button->grab().toImage();
+    // A face pixel left of the symbol, inside the edges, in device pixels.
+    const qreal ratio = up.devicePixelRatio();
+    const QPoint face(qRound(3 * ratio), qRound(8 * ratio));
+    EXPECT_LT(qGray(down.pixel(face)), qGray(up.pixel(face)) - 40)
+        << "up " << qGray(up.pixel(face)) << ", down " << qGray(down.pixel(face));
+    // The symbol stays readable on the darker face.
+    int darkest = 255;
+    for (int y = 0; y < down.height(); ++y)
+        for (int x = qRound(6 * ratio); x < qRound(19 * ratio); ++x)
+            darkest = std::min(darkest, qGray(down.pixel(x, y)));
+    EXPECT_LT(darkest, qGray(down.pixel(face)) - 80);
+}
+
+// Two picture buttons in a shown, active window.
+class FocusedButtons : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        first = MakePictureButton(
+            Picture::Play, QStringLiteral("Command1"), QStringLiteral("Play"), &window);
+        second = MakePictureButton(
+            Picture::Stop, QStringLiteral("Command2"), QStringLiteral("Stop"), &window);
+        first->setGeometry(0, 0, 25, 17);
+        second->setGeometry(24, 0, 25, 17);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        unmarked = second->grab().toImage();
+    }
+
+    // True when the dotted mark runs along the inside of the edges: dark dots two units
+    // in from the corner, the face between them.
+    static bool marked(const QImage &image)
+    {
+        const qreal r = image.devicePixelRatio();
+        const auto at
+            = [&](int x, int y) { return qGray(image.pixel(qRound(x * r), qRound(y * r))); };
+        return at(2, 2) < 60 && at(4, 2) < 60 && at(3, 2) > 150 && at(2, 4) < 60;
+    }
+
+    QWidget window;
+    QPushButton *first = nullptr;
+    QPushButton *second = nullptr;
+    QImage unmarked;
+};
+
+TEST_F(FocusedButtons, TabMovesTheFocusAndShowsTheMark)
+{
+    EXPECT_EQ(first->focusPolicy(), Qt::StrongFocus);
+    EXPECT_FALSE(marked(unmarked));
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_FALSE(marked(first->grab().toImage())) << "marked before any key was used";
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    EXPECT_TRUE(marked(second->grab().toImage()));
+    EXPECT_FALSE(marked(first->grab().toImage()));
+}
+
+TEST_F(FocusedButtons, SpaceAndEnterPressTheFocusedButton)
+{
+    QSignalSpy clicks(second, &QPushButton::clicked);
+    first->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Space);
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 2);
+    QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 3);
+    QTest::keyClick(second, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(clicks.count(), 3) << "Ctrl+Enter is not a press";
 }
 
 TEST(ApplicationIcon, OffersSmallAndLargeSizesOfAVisiblePyramid)

@@ -2,10 +2,15 @@
 #include "form4_fixture.h"
 
 #include "common/numbers.h"
+#include "support/hostile_text.h"
 
+#include <QAccessible>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowAt1500Twips)
 {
@@ -126,7 +131,7 @@ TEST_P(Form4Control, StandsAtItsPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Form4Control,
-    testing::Values(ControlRow { "PlNames", { 0, 0, 329, 49 }, "" },
+    testing::Values(ControlRow { "PlNames", { 0, 0, 329, 49 }, "Playlist" },
         ControlRow { "Check1", { 0, 48, 25, 17 }, "Shuffle" },
         ControlRow { "Label1", { 24, 48, 209, 17 }, "" },
         ControlRow { "Command2", { 232, 48, 25, 17 }, "Clear" },
@@ -184,3 +189,80 @@ TEST_F(Form4Test, ShuffleButtonStaysDownWhileChecked)
     m_form.setShuffleValue(0);
     EXPECT_FALSE(shuffle->isChecked());
 }
+
+struct ShuffleWay
+{
+    const char *name;
+    std::function<void(QPushButton &)> change;
+    friend void PrintTo(const ShuffleWay &way, std::ostream *os) { *os << way.name; }
+};
+
+class ShuffleSwitch : public Form4Test, public testing::WithParamInterface<ShuffleWay>
+{
+};
+
+TEST_P(ShuffleSwitch, ValueFollowsTheSwitchHoweverItChanges)
+{
+    m_form.Load();
+    m_form.show();
+    QPushButton &shuffle = *m_form.Check1;
+    GetParam().change(shuffle);
+    ASSERT_TRUE(shuffle.isChecked());
+    EXPECT_EQ(m_form.shuffleValue(), 1);
+    m_form.Unload();
+    EXPECT_EQ(m_settings.values["shuffle"], " 1");
+
+    m_form.Load();
+    GetParam().change(shuffle);
+    EXPECT_FALSE(shuffle.isChecked());
+    EXPECT_EQ(m_form.shuffleValue(), 0);
+}
+
+void AccessibleAction(QPushButton &button, const QString &action)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(face, nullptr);
+    ASSERT_NE(face->actionInterface(), nullptr);
+    ASSERT_TRUE(face->actionInterface()->actionNames().contains(action));
+    face->actionInterface()->doAction(action);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ShuffleSwitch,
+    testing::Values(ShuffleWay { "Click", [](QPushButton &b) { b.click(); } },
+        ShuffleWay { "MouseClick",
+            [](QPushButton &b) { QTest::mouseClick(&b, Qt::LeftButton, {}, b.rect().center()); } },
+        ShuffleWay { "SpaceKey", [](QPushButton &b) { QTest::keyClick(&b, Qt::Key_Space); } },
+        ShuffleWay { "AccessibleToggle",
+            [](QPushButton &b) {
+                AccessibleAction(b, QAccessibleActionInterface::toggleAction());
+            } },
+        ShuffleWay { "Toggle", [](QPushButton &b) { b.toggle(); } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class HostileEntry : public Form4Test, public testing::WithParamInterface<hostile::HostileText>
+{
+};
+
+TEST_P(HostileEntry, ShowsLiterallyAndIsReadAsItStands)
+{
+    const QString entry
+        = QStringLiteral("/m/") + hostile::Text(GetParam(), m_dir.filePath(QStringLiteral("p")));
+    hostile::OpenWatch watch(m_dir.filePath(QStringLiteral("p")));
+    m_form.store().append(entry);
+    m_form.show();
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form.PlNames);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Playlist"));
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), entry);
+
+    const QRect row = m_form.PlNames->visualRect(m_form.store().index(0));
+    const QImage drawn = m_form.PlNames->viewport()->grab(row).toImage();
+    const int expected = QFontMetrics(m_form.PlNames->font()).tightBoundingRect(entry).width();
+    EXPECT_NEAR(hostile::GreenInkWidth(drawn), expected, std::max(3, expected / 20));
+    EXPECT_FALSE(watch.opened());
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, HostileEntry, testing::ValuesIn(hostile::kTexts),
+    [](const auto &info) { return hostile::CaseName(info.param); });
