@@ -7,7 +7,7 @@ libpulse-dev fonts-dejavu-core fonts-dejavu-extra"
 # A desktop brings its own sound server (PulseAudio or PipeWire); nothing more to run.
 ZELO_RUN_PACKAGES=""
 ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
-gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format"
+gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format locales"
 
 # Installs the packages that are missing (apt-get, through sudo when not root).
 zelo_install() {
