@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the player's parts and wires them together.
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/shutdown_signals.h"
 #include "desktop/desktop.h"
 #include "platform/gst_filgraph.h"
@@ -9,6 +10,7 @@
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
 #include "platform/random_source.h"
+#include "platform/x11_display.h"
 #include "player/form1.h"
 
 #include <QApplication>
@@ -54,6 +56,13 @@ int main(int argc, char **argv)
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a display the window toolkit would abort; say what is missing instead.
+    if (const QString problem = DisplayProblem(qEnvironmentVariable("QT_QPA_PLATFORM"),
+            qgetenv("DISPLAY"), platform::CanOpenX11Display);
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
