@@ -10,6 +10,7 @@
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
 #include "platform/random_source.h"
+#include "platform/settings_location.h"
 #include "platform/x11_display.h"
 #include "player/form1.h"
 
@@ -70,7 +71,10 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QStringLiteral("zelo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QSettingsStore settings;
+    const QString settingsFile = platform::UserSettingsFile();
+    if (settingsFile.isEmpty())
+        std::fputs("zelo: no home folder; settings will not be saved\n", stderr);
+    QSettingsStore settings(settingsFile);
     FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
     FixedSeedRandom random;
     QtMessageBox messages;

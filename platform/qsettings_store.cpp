@@ -7,32 +7,19 @@ namespace {
 const QString kSection = QStringLiteral("params");
 }
 
-namespace {
-
-// $XDG_CONFIG_HOME/Zelo/Zelo.conf. The file is opened in the INI form explicitly, since only
-// that form reports a file it cannot parse (the native form on Unix is the same format).
-QString userSettingsFile()
-{
-    const QSettings native(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelo"),
-        QStringLiteral("Zelo"));
-    return native.fileName();
-}
-
-} // namespace
-
-QSettingsStore::QSettingsStore()
-    : QSettingsStore(userSettingsFile())
-{
-}
-
+// The file is opened in the INI form explicitly, since only that form reports a file it
+// cannot parse (the native form on Unix is the same format).
 QSettingsStore::QSettingsStore(const QString &filePath)
-    : QSettingsStore(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : QSettingsStore(
+        filePath.isEmpty() ? nullptr : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
 }
 
 QSettingsStore::QSettingsStore(std::unique_ptr<QSettings> settings)
     : m_settings(std::move(settings))
 {
+    if (!m_settings)
+        return;
     // QSettings parses its file on first use, section by section; reading every key makes
     // it parse all of it, so that a damaged file is known before any value is taken.
     (void)m_settings->allKeys();
@@ -42,7 +29,7 @@ QSettingsStore::QSettingsStore(std::unique_ptr<QSettings> settings)
 QString QSettingsStore::GetSetting(const QString &key, const QString &defaultValue)
 {
     // A file that cannot be parsed gives the defaults rather than half-read values.
-    if (m_corrupt)
+    if (!m_settings || m_corrupt)
         return defaultValue;
     const QVariant value = m_settings->value(kSection + u'/' + key);
     if (!value.isValid())
@@ -52,6 +39,8 @@ QString QSettingsStore::GetSetting(const QString &key, const QString &defaultVal
 
 void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 {
+    if (!m_settings)
+        return;
     if (m_corrupt) {
         // Start a new file; the unreadable one is kept beside it for the user.
         const QString path = m_settings->fileName();
@@ -68,5 +57,5 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 
 QString QSettingsStore::fileName() const
 {
-    return m_settings->fileName();
+    return m_settings ? m_settings->fileName() : QString();
 }
