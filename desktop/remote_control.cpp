@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/remote_control.h"
 
+#include "common/numbers.h"
+#include "common/title_from_name.h"
 #include "player/form1.h"
 #include "trackinfo/tag_info.h"
 
@@ -35,10 +37,10 @@ RemoteControl::RemoteControl(Form1 &form1, QObject *parent)
     , m_service(*this)
 {
     connect(&form1, &Form1::playbackChanged, this, [this] { m_service.changed(); });
-    connect(&form1, &Form1::trackChanged, this, [this] {
-        ++m_trackNumber;
-        m_service.changed();
-    });
+    connect(&form1, &Form1::trackChanged, this, [this] { m_service.changed(); });
+    connect(&form1, &Form1::durationChanged, this, [this] { m_service.changed(); });
+    connect(&form1, &Form1::seeked, this,
+        [this](double seconds) { m_service.seeked(std::llround(seconds * 1e6)); });
     connect(&form1, &Form1::shutDown, this, [this] { m_service.stop(); });
     if (form1.VScroll1 != nullptr)
         connect(form1.VScroll1, &QScrollBar::valueChanged, this, [this] { m_service.changed(); });
@@ -108,6 +110,38 @@ void RemoteControl::raise()
         m_form1->showFromTray();
 }
 
+void RemoteControl::seekBy(std::int64_t offsetUs)
+{
+    if (m_form1 == nullptr || m_form1->isShutDown() || !m_form1->state.MediaPosition)
+        return;
+    const double now = m_form1->state.MediaPosition->CurrentPosition();
+    const double target = (std::isfinite(now) ? now : 0.0) + static_cast<double>(offsetUs) / 1e6;
+    m_form1->PlayFrom(modCommon::ToInt32(target));
+}
+
+void RemoteControl::setPosition(const QString &trackId, std::int64_t positionUs)
+{
+    if (m_form1 == nullptr || m_form1->isShutDown() || trackId != track().trackId)
+        return;
+    m_form1->PlayFrom(modCommon::ToInt32(static_cast<double>(positionUs) / 1e6));
+}
+
+void RemoteControl::openUri(const QString &uri)
+{
+    const QUrl url(uri);
+    if (m_form1 == nullptr || !url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    // A second start is handed absolute paths only; so is this.
+    if (!QDir::isAbsolutePath(path))
+        return;
+    // The open may show a message box; answer the call first.
+    QTimer::singleShot(0, this, [this, path] {
+        if (m_form1 != nullptr)
+            m_form1->openFiles({ path });
+    });
+}
+
 QString RemoteControl::playbackStatus() const
 {
     if (m_form1 == nullptr || !m_form1->state.Playing)
@@ -118,19 +152,24 @@ QString RemoteControl::playbackStatus() const
 RemoteTrack RemoteControl::track() const
 {
     RemoteTrack track;
-    if (m_form1 == nullptr || m_form1->state.SongPath.isEmpty())
+    if (m_form1 == nullptr || m_form1->loadedTrack().serial == 0)
         return track;
-    const PlayerState &state = m_form1->state;
-    track.trackId = QStringLiteral("/org/zelo/track/%1").arg(m_trackNumber);
-    track.title = TagText(modCommon::CurrentTag.Title);
+    const LoadedTrack &loaded = m_form1->loadedTrack();
+    track.trackId = QStringLiteral("/org/zelo/track/%1").arg(loaded.serial);
+    track.url = QUrl::fromLocalFile(QDir::cleanPath(loaded.path)).toString(QUrl::FullyEncoded);
+    // Only a tag read from this file describes it; a short file keeps the previous one.
+    if (loaded.tagRead) {
+        track.title = TagText(modCommon::CurrentTag.Title);
+        if (const QString artist = TagText(modCommon::CurrentTag.Artist); !artist.isEmpty())
+            track.artists = QStringList { artist };
+        track.album = TagText(modCommon::CurrentTag.Album);
+    }
     if (track.title.isEmpty())
-        track.title = state.titre.trimmed();
-    if (const QString artist = TagText(modCommon::CurrentTag.Artist); !artist.isEmpty())
-        track.artists = QStringList { artist };
-    track.album = TagText(modCommon::CurrentTag.Album);
-    if (std::isfinite(state.SongLen) && state.SongLen > 0)
-        track.lengthUs = std::llround(state.SongLen * 1e6);
-    track.url = QUrl::fromLocalFile(QDir::cleanPath(state.SongPath)).toString(QUrl::FullyEncoded);
+        track.title = loaded.failed ? loaded.fileName : modCommon::TitleFromName(loaded.fileName);
+    // The length is the engine's, and only a track that plays has one.
+    const double length = m_form1->state.SongLen;
+    if (!loaded.failed && std::isfinite(length) && length > 0)
+        track.lengthUs = std::llround(length * 1e6);
     return track;
 }
 

@@ -3,6 +3,7 @@
 
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
+#include "player/loaded_track.h"
 #include "player/player_state.h"
 #include "playlist/playlist_host.h"
 
@@ -50,6 +51,13 @@ public:
 
     // Start-up: tray, settings, the command line (one quoted path or empty), then shown.
     void Load(const QString &commandLine);
+    // Plays the path of a command line (one path between double quotes) as the start-up
+    // does: the selection labels and PlayIt, the playlist untouched. Empty: nothing.
+    void playCommandLine(const QString &commandLine);
+    // Files handed to the running player (a second start, a remote control), absolute
+    // paths: none shows the window at its place; one plays as a command line does;
+    // several are appended to the playlist and the first of them plays.
+    void openFiles(const QStringList &paths);
     // Shutdown: stops playback, unloads the other windows, writes the settings. Runs once.
     void Unload();
 
@@ -112,6 +120,8 @@ public:
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
     [[nodiscard]] bool isShutDown() const { return m_unloaded; }
+    // The track PlayIt took last.
+    [[nodiscard]] const LoadedTrack &loadedTrack() const { return m_loaded; }
 
     PlayerState state;
 
@@ -144,6 +154,10 @@ signals:
     void playbackChanged();
     // A new track started (SongPath, title and tag are those of the new track).
     void trackChanged();
+    // The track's length became known only after it started (SongLen changed).
+    void durationChanged();
+    // PlayFrom moved the playing position to this many seconds.
+    void seeked(double seconds);
     // The shutdown has run; the application ends.
     void shutDown();
 
@@ -163,6 +177,7 @@ private:
     Form4 *m_form4 = nullptr;
     QPointer<Form3> m_form3;
     bool m_unloaded = false;
+    LoadedTrack m_loaded;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
 };

@@ -20,6 +20,7 @@ void Form1::PlayIt()
     state.SongPath = Label7->text() + modCommon::kSeparator + Label6->text();
     if (state.SongName.isEmpty())
         return;
+    m_loaded = LoadedTrack { m_loaded.serial + 1, state.SongPath, state.SongName };
     GetMP3Info();
     state.titre = ComposeTitle(modCommon::CurrentTag, state.SongName);
     state.lentitre = TitleLength(state.titre);
@@ -32,6 +33,7 @@ void Form1::PlayIt()
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
+        m_loaded.failed = true;
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -65,6 +67,7 @@ void Form1::PlayIt()
 
 void Form1::failPlayback(const QString &reason)
 {
+    m_loaded.failed = true;
     Timer3->stop();
     state.MediaControl.reset();
     state.MediaPosition.reset();
@@ -130,6 +133,7 @@ void Form1::PlayFrom(std::int32_t SPos)
     if (position > state.SongLen)
         position = modCommon::RoundHalfEven(state.SongLen - 1);
     state.MediaPosition->SetCurrentPosition(position);
+    emit seeked(position);
 }
 
 void Form1::GetMP3Info()
@@ -141,4 +145,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
     modCommon::CurrentTag = info->tag;
+    m_loaded.tagRead = true;
 }
