@@ -58,13 +58,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     // Without a display the window toolkit would abort; say what is missing instead.
+    platform::X11DisplayProbe display;
     if (const QString problem = DisplayProblem(qEnvironmentVariable("QT_QPA_PLATFORM"),
-            qgetenv("DISPLAY"), platform::CanOpenX11Display);
+            qgetenv("DISPLAY"), [&](const QByteArray &name) { return display.open(name); });
         !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
     }
     QApplication app(argc, argv);
+    display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
     QApplication::setApplicationVersion(QStringLiteral("0.7"));

@@ -5,14 +5,24 @@
 
 namespace platform {
 
-bool CanOpenX11Display(const QByteArray &name)
+X11DisplayProbe::~X11DisplayProbe()
 {
-    xcb_connection_t *connection
-        = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
+    close();
+}
+
+bool X11DisplayProbe::open(const QByteArray &name)
+{
+    close();
+    m_connection = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
     // xcb_connect never gives null: a failed connection is an object that reports its error.
-    const bool usable = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return usable;
+    return xcb_connection_has_error(m_connection) == 0;
+}
+
+void X11DisplayProbe::close()
+{
+    if (m_connection != nullptr)
+        xcb_disconnect(m_connection);
+    m_connection = nullptr;
 }
 
 } // namespace platform
