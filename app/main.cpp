@@ -5,6 +5,7 @@
 #include "app/shutdown_signals.h"
 #include "desktop/desktop.h"
 #include "platform/gst_filgraph.h"
+#include "platform/instance_bus.h"
 #include "platform/message_box.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
@@ -30,8 +31,10 @@ bool printInformation(const QStringList &arguments)
         return true;
     }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
-        std::puts("Usage: zelo [FILE]\n"
-                  "Plays FILE (an MP3 file) and shows the Zelo player.\n\n"
+        std::puts("Usage: zelo [FILE]...\n"
+                  "Plays FILE (an MP3 file) and shows the Zelo player. Several files are\n"
+                  "added to the playlist and the first of them plays. While a player runs\n"
+                  "in this session, the files go to that player instead.\n\n"
                   "  --help     show this help and exit\n"
                   "  --version  show the version and exit");
         return true;
@@ -49,10 +52,18 @@ QStringList rawArguments(int argc, char **argv)
 
 } // namespace
 
+// How long a second start waits for the running player to take its files.
+constexpr int kHandOverTimeoutMs = 8000;
+
 int main(int argc, char **argv)
 {
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
+        return 0;
+    // One player per session: a player that runs already gets the files, and this start ends.
+    const QStringList files = FileArguments(arguments, QDir::currentPath());
+    InstanceBus instance;
+    if (instance.claim(files, kHandOverTimeoutMs) == InstanceBus::Claim::HandedOver)
         return 0;
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -90,6 +101,15 @@ int main(int argc, char **argv)
     QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
-    form1.Load(CommandLineText(arguments, QDir::currentPath()));
+    QObject::connect(&instance, &InstanceBus::openRequested, &form1, &Form1::openFiles);
+    // A start after the shutdown plays by itself rather than handing its files to us.
+    QObject::connect(&form1, &Form1::shutDown, &instance, &InstanceBus::release);
+    if (files.size() > 1) {
+        // As a running player takes several files: appended, and the first plays.
+        form1.Load(QString());
+        form1.openFiles(files);
+    } else {
+        form1.Load(CommandLineText(arguments, QDir::currentPath()));
+    }
     return QApplication::exec();
 }
