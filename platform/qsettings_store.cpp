@@ -2,10 +2,42 @@
 #include "platform/qsettings_store.h"
 
 #include <QFile>
+#include <QList>
+#include <QPair>
+#include <algorithm>
 
 namespace {
 const QString kSection = QStringLiteral("params");
 }
+
+namespace {
+
+// A key as Qt's own calls make it: no empty part between separators. Only a file edited by
+// hand holds other keys, and Qt writes some of them back as lines it cannot parse, so that
+// every value would be lost at the next start.
+bool isWritableKey(const QString &key)
+{
+    return !key.isEmpty() && !key.startsWith(u'/') && !key.endsWith(u'/')
+        && !key.contains(QStringLiteral("//"));
+}
+
+// Rewrites the file without the keys that cannot be written back; the others keep their values.
+void dropUnwritableKeys(QSettings &settings)
+{
+    const QStringList keys = settings.allKeys();
+    if (std::all_of(keys.cbegin(), keys.cend(), isWritableKey))
+        return;
+    QList<QPair<QString, QVariant>> kept;
+    for (const QString &key : keys) {
+        if (isWritableKey(key))
+            kept.append({ key, settings.value(key) });
+    }
+    settings.clear();
+    for (const auto &[key, value] : kept)
+        settings.setValue(key, value);
+}
+
+} // namespace
 
 // The file is opened in the INI form explicitly, since only that form reports a file it
 // cannot parse (the native form on Unix is the same format).
@@ -50,6 +82,7 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
         m_settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
         m_corrupt = false;
     }
+    dropUnwritableKeys(*m_settings);
     m_settings->setValue(kSection + u'/' + key, value);
     // QSettings replaces the file atomically; a failure leaves the old file in place.
     m_settings->sync();

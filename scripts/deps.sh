@@ -9,6 +9,8 @@ ZELO_RUN_PACKAGES=""
 ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
 gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format locales"
 
+ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"
+
 # Installs the packages that are missing (apt-get, through sudo when not root).
 zelo_install() {
     local missing=() pkg
