@@ -19,7 +19,10 @@ using twips::Rect;
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &rect, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // Titles, tags and paths come from outside: markup in them is text, never rendered.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setGeometry(rect);
     label->setFont(twips::NarrowSansFont(kLabelPointSize));

@@ -73,4 +73,21 @@ INSTANTIATE_TEST_SUITE_P(Padding, TagTitles,
         TitleRow { "EmptyArtistKeepsTheDash", "Title", "", '\0', "a.mp3", " - Title" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+using Markup = Form1Fixture;
+
+TEST_F(Markup, FromATagOrAFileNameStaysText)
+{
+    trackinfotest::FixtureFiles files;
+    const QString path = files.write(
+        QStringLiteral("<b>name.mp3"), taggedFile("<img src=\"/x.png\">", "<b>Band</b>", '\0'));
+    ASSERT_FALSE(path.isEmpty());
+    const QFileInfo file(path);
+    play(file.absolutePath(), file.fileName());
+    form->Timer4Tick();
+    EXPECT_TRUE(form->Label8->text().startsWith(QStringLiteral("<b>Band</b> - <img src=")))
+        << form->Label8->text().toStdString();
+    for (const QLabel *label : { form->Label8, form->Label6, form->Label7 })
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 } // namespace
