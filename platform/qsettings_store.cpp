@@ -14,15 +14,6 @@ const QString kSection = QStringLiteral("params");
 
 namespace {
 
-// $XDG_CONFIG_HOME/Zelo/Zelo.conf. The file is opened in the INI form explicitly, since only
-// that form reports a file it cannot parse (the native form on Unix is the same format).
-QString userSettingsFile()
-{
-    const QSettings native(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelo"),
-        QStringLiteral("Zelo"));
-    return native.fileName();
-}
-
 // A key as Qt's own calls make it: no empty part between separators. Only a file edited by
 // hand holds other keys, and Qt writes some of them back as lines it cannot parse, so that
 // every value would be lost at the next start.
@@ -50,19 +41,19 @@ void dropUnwritableKeys(QSettings &settings)
 
 } // namespace
 
-QSettingsStore::QSettingsStore()
-    : QSettingsStore(userSettingsFile())
-{
-}
-
+// The file is opened in the INI form explicitly, since only that form reports a file it
+// cannot parse (the native form on Unix is the same format).
 QSettingsStore::QSettingsStore(const QString &filePath)
-    : QSettingsStore(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+    : QSettingsStore(
+        filePath.isEmpty() ? nullptr : std::make_unique<QSettings>(filePath, QSettings::IniFormat))
 {
 }
 
 QSettingsStore::QSettingsStore(std::unique_ptr<QSettings> settings)
     : m_settings(std::move(settings))
 {
+    if (!m_settings)
+        return;
     // QSettings parses its file on first use, section by section; reading every key makes
     // it parse all of it, so that a damaged file is known before any value is taken.
     (void)m_settings->allKeys();
@@ -77,7 +68,7 @@ QSettingsStore::QSettingsStore(std::unique_ptr<QSettings> settings)
 QString QSettingsStore::GetSetting(const QString &key, const QString &defaultValue)
 {
     // A file that cannot be parsed gives the defaults rather than half-read values.
-    if (m_corrupt)
+    if (!m_settings || m_corrupt)
         return defaultValue;
     const QVariant value = m_settings->value(kSection + u'/' + key);
     if (!value.isValid())
@@ -87,6 +78,8 @@ QString QSettingsStore::GetSetting(const QString &key, const QString &defaultVal
 
 void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 {
+    if (!m_settings)
+        return;
     if (m_corrupt) {
         // Start a new file; the unreadable one is kept beside it for the user.
         const QString path = m_settings->fileName();
@@ -115,5 +108,5 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 
 QString QSettingsStore::fileName() const
 {
-    return m_settings->fileName();
+    return m_settings ? m_settings->fileName() : QString();
 }

@@ -27,6 +27,7 @@ void Form1::Timer3Tick()
         if (length > 0) {
             state.SongLen = length;
             HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(length)));
+            emit durationChanged();
         }
     }
     const double position = state.MediaPosition->CurrentPosition();

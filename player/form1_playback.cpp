@@ -21,6 +21,7 @@ void Form1::PlayIt()
     state.SongPath = modCommon::JoinPath(Label7->text(), Label6->text());
     if (state.SongName.isEmpty())
         return;
+    m_loaded = LoadedTrack { m_loaded.serial + 1, state.SongPath, state.SongName };
     GetMP3Info();
     setTitle(ComposeTitle(state.CurrentTag, state.SongName));
     SetRate(1);
@@ -32,6 +33,7 @@ void Form1::PlayIt()
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
         qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
+        m_loaded.failed = true;
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -66,6 +68,7 @@ void Form1::PlayIt()
 void Form1::failPlayback(const QString &reason)
 {
     qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
+    m_loaded.failed = true;
     Timer3->stop();
     state.MediaControl.reset();
     state.MediaPosition.reset();
@@ -129,6 +132,7 @@ void Form1::PlayFrom(std::int32_t SPos)
     if (position > state.SongLen)
         position = modCommon::RoundHalfEven(state.SongLen - 1);
     state.MediaPosition->SetCurrentPosition(position);
+    emit seeked(position);
 }
 
 void Form1::GetMP3Info()
@@ -140,4 +144,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
     state.CurrentTag = info->tag;
+    m_loaded.tagRead = true;
 }
