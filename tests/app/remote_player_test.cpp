@@ -42,7 +42,7 @@ protected:
     // Writes a file and plays it through the selection labels.
     QString playFile(const QString &name, const QByteArray &bytes)
     {
-        const QString path = files.write(name, bytes);
+        QString path = files.write(name, bytes);
         const QFileInfo info(path);
         play(info.absolutePath(), info.fileName());
         return path;

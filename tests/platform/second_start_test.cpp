@@ -142,7 +142,7 @@ protected:
         testaudio::WaitFor([] { return MprisNames().isEmpty(); }, 10000);
     }
 
-    QProcessEnvironment environment() const
+    [[nodiscard]] QProcessEnvironment environment() const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -169,7 +169,7 @@ protected:
         QProcess &first = launch(arguments, environment());
         const bool ready = testaudio::WaitFor(
             [] {
-                const auto bus = QDBusConnection::sessionBus().interface();
+                auto *const bus = QDBusConnection::sessionBus().interface();
                 return bus->isServiceRegistered(kMpris).value()
                     && bus->isServiceRegistered(kInstance).value();
             },
