@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QSaveFile>
-#include <QSettings>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -25,15 +24,6 @@ const QString kSection = QStringLiteral("params");
 constexpr int kLastWriteMs = 300;
 // ...and values not yet written (a store used without an event loop) this long.
 constexpr int kUnwrittenMs = 1000;
-
-// $XDG_CONFIG_HOME/Zelo/Zelo.conf. The file is read in the INI form explicitly (the
-// native form on Unix is the same format).
-QString userSettingsFile()
-{
-    const QSettings native(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Zelo"),
-        QStringLiteral("Zelo"));
-    return native.fileName();
-}
 
 // Keeps the unparsable file beside the new one for the user (on the writer's thread).
 void KeepAside(const QString &path)
@@ -98,11 +88,6 @@ struct QSettingsStore::Write
     QObject *context = nullptr;
 };
 
-QSettingsStore::QSettingsStore()
-    : QSettingsStore(userSettingsFile())
-{
-}
-
 QSettingsStore::QSettingsStore(QString filePath)
     : m_path(std::move(filePath))
     , m_context(std::make_unique<QObject>())
@@ -124,6 +109,8 @@ void QSettingsStore::Load()
     if (m_loaded)
         return;
     m_loaded = true;
+    if (m_path.isEmpty())
+        return;
     QFile file(m_path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
@@ -156,6 +143,8 @@ QString QSettingsStore::GetSetting(const QString &key, const QString &defaultVal
 
 void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 {
+    if (m_path.isEmpty())
+        return;
     Load();
     m_values.insert(key, value);
     m_pending.emplace_back(key, value);

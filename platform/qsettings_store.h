@@ -25,9 +25,8 @@ class QObject;
 class QSettingsStore final : public ISettingsStore
 {
 public:
-    // The user's own settings file.
-    QSettingsStore();
-    // A settings file at an explicit path (tests).
+    // The settings file at this path (platform::UserSettingsFile() for the user's own).
+    // Without a path nothing is kept: every read gives its default, writes are skipped.
     explicit QSettingsStore(QString filePath);
     // Writes what is still unwritten, waiting a moment at most for the file system.
     ~QSettingsStore() override;
@@ -41,7 +40,7 @@ public:
     // loop, once that has reached the file or the write has failed.
     void Flush(std::function<void()> written = {});
 
-    // Where the values are kept.
+    // Where the values are kept; empty when they are not kept.
     [[nodiscard]] QString fileName() const;
 
 private:

@@ -5,6 +5,7 @@
 #include "openfile/openfile_host.h"
 #include "platform/media_graph.h"
 #include "platform/window_place.h"
+#include "player/loaded_track.h"
 #include "player/player_commands.h"
 #include "player/player_state.h"
 #include "player/player_view.h"
@@ -63,6 +64,13 @@ public:
 
     // Start-up: tray, settings, the command line (one quoted path or empty), then shown.
     void Load(const QString &commandLine);
+    // Plays the path of a command line (one path between double quotes) as the start-up
+    // does: the selection labels and PlayIt, the playlist untouched. Empty: nothing.
+    void playCommandLine(const QString &commandLine);
+    // Files handed to the running player (a second start, a remote control), absolute
+    // paths: none shows the window at its place; one plays as a command line does;
+    // several are appended to the playlist and the first of them plays.
+    void openFiles(const QStringList &paths) override;
     // Shutdown: stops playback, unloads the other windows, writes the settings. Runs once.
     void Unload();
 
@@ -71,7 +79,7 @@ public:
     void StopIt();
     void PauseIt();
     void SetRate(double n);
-    void PlayFrom(std::int32_t SPos);
+    void PlayFrom(std::int32_t SPos) override;
     void CleanUP();
     // Reads the bitrate, sampling rate, channel mode and tag of SongPath.
     void GetMP3Info();
@@ -134,6 +142,7 @@ public:
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
     [[nodiscard]] bool isShutDown() const override { return m_unloaded; }
+    [[nodiscard]] const LoadedTrack &loadedTrack() const override { return m_loaded; }
 
     PlayerState state;
 
@@ -166,8 +175,10 @@ signals:
     void playbackChanged();
     // A new track started (SongPath, title and tag are those of the new track).
     void trackChanged();
-    // SongLen changed: the engine learned the track's length.
-    void lengthChanged();
+    // The track's length became known only after it started (SongLen changed).
+    void durationChanged();
+    // PlayFrom moved the playing position to this many seconds.
+    void seeked(double seconds);
     // The shutdown has run; the application ends.
     void shutDown();
 
@@ -204,6 +215,7 @@ private:
     Form4 *m_form4 = nullptr;
     QPointer<Form3> m_form3;
     bool m_unloaded = false;
+    LoadedTrack m_loaded;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
     // Where Load placed the window, for Unload to write back.

@@ -33,6 +33,7 @@ void Form1::PlayIt()
         return;
     if (!forAdvance)
         m_advanceTries = -1;
+    m_loaded = LoadedTrack { m_loaded.serial + 1, state.SongPath, state.SongName };
     GetMP3Info();
     setTitle(ComposeTitle(state.CurrentTag, state.SongName));
     SetRate(1);
@@ -45,6 +46,7 @@ void Form1::PlayIt()
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
         qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
+        m_loaded.failed = true;
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -110,7 +112,7 @@ void Form1::setSongLength(double seconds)
 {
     state.SongLen = seconds;
     HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(seconds)));
-    emit lengthChanged();
+    emit durationChanged();
 }
 
 void Form1::failPlayback(const QString &reason)
@@ -118,6 +120,7 @@ void Form1::failPlayback(const QString &reason)
     // The reason may belong to the graph released below: a copy outlives it.
     const QString why = reason; // NOLINT(performance-unnecessary-copy-initialization)
     qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
+    m_loaded.failed = true;
     Timer3->stop();
     endOpenWait();
     // A graph that never answered may be stuck: dropping it abandons it without waiting.
@@ -185,6 +188,7 @@ void Form1::PlayFrom(std::int32_t SPos)
     if (position > state.SongLen)
         position = modCommon::RoundHalfEven(state.SongLen - 1);
     state.MediaPosition->SetCurrentPosition(position);
+    emit seeked(position);
 }
 
 void Form1::GetMP3Info()
@@ -198,4 +202,5 @@ void Form1::GetMP3Info()
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
     state.CurrentTag = info->tag;
+    m_loaded.tagRead = true;
 }

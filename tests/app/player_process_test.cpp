@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -33,14 +34,17 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config/Zelo"))));
     }
 
-    // Starts zelo offscreen with its own configuration folder and the given arguments.
-    void start(const QStringList &arguments, const QString &folder = {})
+    // Starts zelo offscreen with its own configuration folder and the given arguments;
+    // `extra` adds to or replaces variables of its environment.
+    void start(const QStringList &arguments, const QString &folder = {},
+        const QProcessEnvironment &extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
         env.insert(QStringLiteral("ZELO_AUDIO_SINK"), sink);
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(extra);
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::MergedChannels);
         if (!folder.isEmpty())
@@ -157,6 +161,28 @@ TEST_F(PlayerProcess, StoredValuesComeBackUnchanged)
     EXPECT_EQ(stored(QStringLiteral("time")), QStringLiteral(" 2"));
     EXPECT_EQ(stored(QStringLiteral("shuffle")), QStringLiteral(" 1"));
     EXPECT_EQ(stored(QStringLiteral("lastpath")), QStringLiteral("/music"));
+}
+
+// An unmoved window writes its place back as it was read, so the fraction survives only
+// when the comma locale did not cut " 1522.5" to 1522 on the way in.
+TEST_F(PlayerProcess, AFractionalPlaceComesBackRightUnderACommaLocale)
+{
+    locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    if (comma == nullptr)
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/test does it as root)";
+    freelocale(comma);
+    {
+        QSettingsStore store(configFile);
+        store.SaveSetting(QStringLiteral("left"), QStringLiteral(" 1522.5"));
+        store.SaveSetting(QStringLiteral("top"), QStringLiteral(" 1507.5"));
+    }
+    QProcessEnvironment german;
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    start({}, {}, german);
+    stop();
+    EXPECT_EQ(stored(QStringLiteral("left")), QStringLiteral(" 1522.5"));
+    EXPECT_EQ(stored(QStringLiteral("top")), QStringLiteral(" 1507.5"));
 }
 
 TEST_F(PlayerProcess, ACorruptSettingsFileGivesTheDefaultsAndIsNotFatal)

@@ -283,23 +283,21 @@ TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnS
     ASSERT_TRUE(testaudio::WaitFor(
         [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 5000));
     EXPECT_LT(clock.elapsed(), 1000) << "the window took too long to show";
-    // The title the desktop shows for the player names the file and the reason.
-    ASSERT_TRUE(testaudio::WaitFor(
+    // A screen reader reads the marquee by its whole text: the file and the reason.
+    QString objects;
+    const bool said = testaudio::WaitFor(
         [&] {
-            return Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") })
-                == QStringLiteral("Cannot play stream.mp3: not a regular file");
+            objects = Output(
+                kPython, { Script(QStringLiteral("atspi_client.py")), QStringLiteral("dump") });
+            return objects.contains(
+                QStringLiteral("\tlabel\tCannot play stream.mp3: not a regular file\t"));
         },
-        10000))
-        << Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }).toStdString();
+        10000);
+    EXPECT_TRUE(said) << objects.toStdString();
+    // The desktop's view of the player names the file that failed, and nothing plays.
+    EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }),
+        QStringLiteral("stream.mp3"));
     EXPECT_EQ(Playerctl({ QStringLiteral("status") }), QStringLiteral("Stopped"));
-    // A screen reader reads the marquee by the whole text.
-    bool read = false;
-    const QString objects = Output(
-        kPython, { Script(QStringLiteral("atspi_client.py")), QStringLiteral("dump") }, &read);
-    EXPECT_TRUE(read);
-    EXPECT_TRUE(
-        objects.contains(QStringLiteral("\tlabel\tCannot play stream.mp3: not a regular file\t")))
-        << objects.toStdString();
     // Nobody ever opened the FIFO.
     const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
     EXPECT_LT(writer, 0);
