@@ -116,6 +116,25 @@ TEST_F(FilgraphManagerPlayback, SeekLandsWithinOneFrameWhetherPausedOrPlaying)
     EXPECT_TRUE(AdvancesPast(*graph, landed + 0.1));
 }
 
+TEST_F(FilgraphManagerPlayback, ADragOfManySeeksLandsOnTheNewestTarget)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    graph->Run();
+    // Steps of a drag come faster than a seek settles: each reads as its own target at
+    // once, and only the newest has to be carried out.
+    for (int step = 1; step <= 20; ++step) {
+        graph->SetCurrentPosition(step * 0.05);
+        EXPECT_DOUBLE_EQ(graph->CurrentPosition(), step * 0.05);
+    }
+    ASSERT_TRUE(enginetest::Settle(*graph));
+    const double landed = graph->CurrentPosition();
+    EXPECT_GE(landed, 1.0 - kFrame);
+    EXPECT_LT(landed, 1.5);
+    EXPECT_TRUE(AdvancesPast(*graph, landed + 0.1));
+    EXPECT_FALSE(events().failed);
+}
+
 TEST_F(FilgraphManagerPlayback, RateTwoPlaysTwiceAsFastAndRateOneRestoresNormalSpeed)
 {
     auto graph = Rendered(m_tone);
