@@ -248,8 +248,15 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     // playerctl quotes object paths.
     EXPECT_TRUE(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") })
                     .startsWith(QStringLiteral("'/org/zelo/track/")));
-    const qint64 length
-        = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong();
+    // The length is there once the engine has opened the file.
+    qint64 length = 0;
+    testaudio::WaitFor(
+        [&] {
+            length = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") })
+                         .toLongLong();
+            return length > 0;
+        },
+        10000);
     EXPECT_NEAR(static_cast<double>(length), 30e6, 0.5e6);
 
     Playerctl({ QStringLiteral("pause") });
