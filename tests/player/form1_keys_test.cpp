@@ -66,7 +66,7 @@ public:
         setPlaylist({ entry("a"), entry("b"), entry("c") });
         form->gotrack(1);
         graphs.current()->position = 20.4;
-        creates = graphs.log.count(QStringLiteral("create"));
+        creates = static_cast<int>(graphs.log.count(QStringLiteral("create")));
     }
 
     [[nodiscard]] QString entry(const char *name) const
