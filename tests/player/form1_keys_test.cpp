@@ -68,7 +68,7 @@ public:
         // The engine reports the track opened (with its length, which seeks are held to).
         graphs.settle();
         graphs.current()->position = 20.4;
-        creates = graphs.log.count(QStringLiteral("create"));
+        creates = static_cast<int>(graphs.log.count(QStringLiteral("create")));
     }
 
     [[nodiscard]] QString entry(const char *name) const
