@@ -18,9 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
+
+constexpr int kSettingsWriteBoundMs = 1500;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -77,6 +80,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
         return 1;
     }
+    // The player starts now: GStreamer loads its plugin registry meanwhile, off the UI
+    // thread.
+    FilgraphManagerFactory::LoadInBackground();
     QApplication app(argc, argv);
     display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));
@@ -99,7 +105,15 @@ int main(int argc, char **argv)
 
     Form1 form1(services);
     desktop.attach(form1, form1);
-    QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The shutdown's settings go to the file in one write while the event loop still runs;
+    // the program ends once it is written, or after a bound if the file system hangs.
+    QObject::connect(
+        &form1, &Form1::shutDown, &app,
+        [&settings] {
+            settings.Flush([] { QCoreApplication::quit(); });
+            QTimer::singleShot(kSettingsWriteBoundMs, qApp, [] { QCoreApplication::quit(); });
+        },
+        Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
     QObject::connect(&instance, &InstanceBus::openRequested, &form1, &Form1::openFiles);

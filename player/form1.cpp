@@ -132,6 +132,12 @@ void Form1::buildControls()
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(400);
+    m_openTimer = new QTimer(this);
+    m_openTimer->setObjectName(QStringLiteral("openTimer"));
+    m_openTimer->setInterval(kOpenTimeoutMs);
+    m_openTimer->setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the bound is five full seconds.
+    m_openTimer->setTimerType(Qt::PreciseTimer);
 }
 
 void Form1::connectControls()
@@ -147,6 +153,7 @@ void Form1::connectControls()
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9Click);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Tick);
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
+    connect(m_openTimer, &QTimer::timeout, this, &Form1::OpenTimedOut);
     // The seek bar acts only while its thumb is dragged.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
     // The volume bar acts on every change except during a drag, and on its release. A

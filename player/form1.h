@@ -3,6 +3,7 @@
 
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
+#include "platform/media_graph.h"
 #include "platform/window_place.h"
 #include "player/loaded_track.h"
 #include "player/player_commands.h"
@@ -29,6 +30,8 @@ class QTimer;
 
 // Point size of the main window's labels.
 inline constexpr double kLabelPointSize = 8.25;
+// How long the engine may take to open a file before the player gives up on it.
+inline constexpr int kOpenTimeoutMs = 5000;
 
 // What the main window is built from; every piece outlives it.
 struct Form1Services
@@ -44,12 +47,14 @@ struct Form1Services
 
 // The main window "Zelo": the player. It holds the player state, owns the graph of the
 // moment and the playlist window, and offers the operations the other windows call. The
-// desktop side reads it and drives it through IPlayerView and IPlayerCommands.
+// desktop side reads it and drives it through IPlayerView and IPlayerCommands; the graph
+// reports to it (IMediaEvents) when the file has opened or failed.
 class Form1 final : public QWidget,
                     public IPlaylistHost,
                     public IOpenFileHost,
                     public IPlayerView,
-                    public IPlayerCommands
+                    public IPlayerCommands,
+                    private IMediaEvents
 {
     Q_OBJECT
 public:
@@ -107,11 +112,14 @@ public:
     // Timed work and the clock's controls; the timers call these.
     void Timer3Tick();
     void Timer4Tick();
+    // The engine did not open the file in time: the track fails as unplayable.
+    void OpenTimedOut();
     void Label3Click();
     void HScroll1Scroll(int value);
     void VScroll1Change(int value);
 
     // Files dropped on the window: each replaces the playlist and plays; the last stays.
+    // Only the last is opened, since the others would be replaced before being heard.
     void dropPaths(const QStringList &paths);
 
     // Shows the window at its place (tray activation, remote control).
@@ -183,6 +191,11 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    // IMediaEvents, from the graph of the moment.
+    void Rendered(double duration) override;
+    void DurationChanged(double duration) override;
+    void Failed(const QString &reason) override;
+
     void connectKeys();
     // Moves the playing position by this many seconds (negative: back) through PlayFrom.
     void seekBy(int seconds);
@@ -192,7 +205,11 @@ private:
     void readDeviceVolume();
     // Makes title the marquee's title (from its start) and the marquee's accessible name.
     void setTitle(const QString &title);
+    void endOpenWait();
+    void setSongLength(double seconds);
     void advanceAtEnd();
+    // One try of the advance: the next entry, or the stop after the last.
+    void advanceStep();
 
     Form1Services m_services;
     Form4 *m_form4 = nullptr;
@@ -208,4 +225,13 @@ private:
     std::uint64_t m_volumeEvents = 0;
     // True while the bar is set from the device, which sends no volume.
     bool m_volumeFromDevice = false;
+    // Entries the end-of-track advance has tried so far, -1 when no advance waits for
+    // the engine. A failure of the track it started tries the next one.
+    int m_advanceTries = -1;
+    // From RenderFile until the engine reports the file opened or failed.
+    bool m_awaitingOpen = false;
+    // Bounds that wait (object name "openTimer").
+    QTimer *m_openTimer = nullptr;
+    // Set while the advance calls PlayIt, so that PlayIt keeps the advance going.
+    bool m_playingForAdvance = false;
 };

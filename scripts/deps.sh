@@ -2,12 +2,13 @@
 # Debian packages needed to build, run and test the player; sourced by the scripts.
 ZELO_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev
 libgtest-dev libgmock-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
-libpulse-dev libxcb1-dev fonts-dejavu-core fonts-dejavu-extra"
+gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+gstreamer1.0-libav gstreamer1.0-pulseaudio libpulse-dev libxcb1-dev fonts-dejavu-core
+fonts-dejavu-extra"
 # A desktop brings its own sound server (PulseAudio or PipeWire); nothing more to run.
 ZELO_RUN_PACKAGES=""
 ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
-gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format locales
+gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format locales ffmpeg
 python3-pyatspi gir1.2-atspi-2.0 xdotool x11-utils"
 
 ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"

@@ -138,8 +138,8 @@ TEST_F(Remote, ALengthLearnedWhilePlayingIsReported)
     EXPECT_EQ(remote->track().lengthUs, 0);
     int learned = 0;
     QObject::connect(form.get(), &Form1::durationChanged, [&] { ++learned; });
-    graphs.current()->duration = 61.25;
-    form->Timer3Tick();
+    // The engine reports the length it learned.
+    graphs.current()->changeDuration(61.25);
     EXPECT_EQ(learned, 1);
     EXPECT_EQ(remote->track().lengthUs, 61'250'000);
 }

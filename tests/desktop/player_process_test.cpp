@@ -5,6 +5,7 @@
 #include "support/test_audio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -12,8 +13,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,9 +115,13 @@ protected:
         }
     }
 
-    void startPlayer(const QStringList &arguments)
+    // Starts the player (on the accessibility bus when accessible); returns at once when
+    // the process runs.
+    void launchPlayer(const QStringList &arguments, bool accessible = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (accessible)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -123,6 +131,11 @@ protected:
         m_player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_player->start(kPlayerBinary, arguments);
         ASSERT_TRUE(m_player->waitForStarted(5000));
+    }
+
+    void startPlayer(const QStringList &arguments)
+    {
+        launchPlayer(arguments);
         ASSERT_TRUE(testaudio::WaitFor([&] { return !item().isEmpty(); }, 15000))
             << "the player's tray item never registered";
         ASSERT_TRUE(testaudio::WaitFor(
@@ -235,8 +248,15 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     // playerctl quotes object paths.
     EXPECT_TRUE(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") })
                     .startsWith(QStringLiteral("'/org/zelo/track/")));
-    const qint64 length
-        = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong();
+    // The length is there once the engine has opened the file.
+    qint64 length = 0;
+    testaudio::WaitFor(
+        [&] {
+            length = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") })
+                         .toLongLong();
+            return length > 0;
+        },
+        10000);
     EXPECT_NEAR(static_cast<double>(length), 30e6, 0.5e6);
 
     Playerctl({ QStringLiteral("pause") });
@@ -257,6 +277,51 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     Playerctl({ QStringLiteral("previous") });
     EXPECT_FALSE(Playerctl({ QStringLiteral("status") }).isEmpty()) << "the player still answers";
     EXPECT_EQ(m_player->state(), QProcess::Running);
+}
+
+TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnSigterm)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("stream.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    launchPlayer({ fifo }, true);
+    // Nothing waits for the FIFO: the window is on screen at once.
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the window took too long to show";
+    // A screen reader reads the marquee by its whole text: the file and the reason.
+    QString objects;
+    const bool said = testaudio::WaitFor(
+        [&] {
+            objects = Output(
+                kPython, { Script(QStringLiteral("atspi_client.py")), QStringLiteral("dump") });
+            return objects.contains(
+                QStringLiteral("\tlabel\tCannot play stream.mp3: not a regular file\t"));
+        },
+        10000);
+    EXPECT_TRUE(said) << objects.toStdString();
+    // The desktop's view of the player names the file that failed, and nothing plays.
+    EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }),
+        QStringLiteral("stream.mp3"));
+    EXPECT_EQ(Playerctl({ QStringLiteral("status") }), QStringLiteral("Stopped"));
+    // Nobody ever opened the FIFO.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    if (writer >= 0)
+        ::close(writer);
+
+    clock.restart();
+    m_player->terminate();
+    ASSERT_TRUE(m_player->waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(m_player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_player->exitCode(), 0);
+    QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray stored = conf.readAll();
+    for (const char *key : { "volume=", "left4=", "top4=", "shuffle=", "left=", "top=", "time=" })
+        EXPECT_TRUE(stored.contains(key)) << key << " missing from " << stored.toStdString();
 }
 
 // The sink's raw volume (the first channel), or -1.

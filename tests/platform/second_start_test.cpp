@@ -371,9 +371,15 @@ TEST_F(SecondStart, PlayerctlSeeksAndTheBusHearsSeeked)
 {
     startFirst({ m_tracks.at(0) });
     ASSERT_TRUE(waitForUrl(m_tracks.at(0)));
-    EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong()
-            / 1'000'000,
-        30);
+    // The length is there once the engine has opened the file.
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] {
+            return Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") })
+                       .toLongLong()
+                / 1'000'000
+                == 30;
+        },
+        10000));
     SeekLog log;
     ASSERT_TRUE(QDBusConnection::sessionBus().connect(kMpris,
         QStringLiteral("/org/mpris/MediaPlayer2"), QStringLiteral("org.mpris.MediaPlayer2.Player"),

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -44,6 +45,26 @@ QString MakeToneMp3(const QString &path, const ToneSpec &spec)
     const bool encoded = Run(QStringLiteral("lame"), lame);
     QFile::remove(wav);
     return encoded ? path : QString();
+}
+
+QString MakeToneWma(const QString &path, double seconds, QString *why)
+{
+    QString output;
+    const bool made = Run(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"),
+            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+            QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("128k"), path },
+        60000, &output);
+    if (made && QFile::exists(path))
+        return path;
+    if (why)
+        *why = QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+            ? QStringLiteral("ffmpeg is missing")
+            : QStringLiteral("ffmpeg failed: ") + output;
+    return {};
 }
 
 bool WaitFor(const std::function<bool()> &done, int timeoutMs)

@@ -24,6 +24,10 @@ struct ToneSpec
 // Makes an MP3 of a sine tone at path with sox and lame; empty on failure, else path.
 QString MakeToneMp3(const QString &path, const ToneSpec &spec = {});
 
+// Makes a WMA (ASF, WMA version 2) file of a 440 Hz tone at path with ffmpeg; empty on
+// failure (*why then names the cause, "ffmpeg is missing" among them), else path.
+QString MakeToneWma(const QString &path, double seconds, QString *why = nullptr);
+
 // Records the monitor of a PulseAudio sink while `during` keeps returning true (checked
 // every 50 ms, events processed meanwhile) or for at most maxMs, and returns the RMS
 // amplitude that sox measures; a negative value when recording failed.

@@ -101,4 +101,29 @@ TEST(DemoTrack, ShowsItsEncoderSettingsAndTag)
     EXPECT_EQ(info->tag.Year, QStringLiteral("2026"));
 }
 
+// Any file goes through the same reading: an ASF (WMA) file begins 30 26 B2 75, whose
+// bitrate bits 1011, sampling bits 00 and mode bits 01 give these captions.
+TEST(WmaFile, ShowsWhatItsThirdAndFourthBytesSay)
+{
+    QTemporaryDir dir;
+    QString why;
+    const QString wma = testaudio::MakeToneWma(dir.filePath(QStringLiteral("tone.wma")), 2.0, &why);
+    ASSERT_FALSE(wma.isEmpty()) << why.toStdString();
+    const std::optional<Mp3Info> info = ReadMp3Info(wma);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->bitrate, QStringLiteral(" 192 kb/s"));
+    EXPECT_EQ(info->samplingRate, QStringLiteral("44.1 khz"));
+    EXPECT_EQ(info->channelMode, QStringLiteral("jstereo"));
+    EXPECT_EQ(info->tag.Title, QString(30, u' '));
+}
+
+TEST(ReadWithin, GivesWhatTheReaderGivesWhenTheFileAnswersInTime)
+{
+    const std::optional<Mp3Info> info
+        = ReadMp3InfoWithin(QStringLiteral(ZELO_SOURCE_DIR "/samples/zelo-demo.mp3"), 5000);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->bitrate, QStringLiteral(" 128 kb/s"));
+    EXPECT_FALSE(ReadMp3InfoWithin(QStringLiteral("/nonexistent/a.mp3"), 5000).has_value());
+}
+
 } // namespace
