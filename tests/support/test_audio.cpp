@@ -54,7 +54,9 @@ QString MakeToneWma(const QString &path, double seconds, QString *why)
         { QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
             QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
             QStringLiteral("-i"),
-            QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(seconds),
+            // Loud enough that a recording stays well above the test's threshold (the sine
+            // source alone plays at an eighth of full scale).
+            QStringLiteral("aevalsrc=0.8*sin(2*PI*440*t):s=44100:d=%1").arg(seconds),
             QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
             QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("128k"), path },
         60000, &output);
