@@ -269,6 +269,7 @@ TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceRele
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
+    ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
     const QString tone = testaudio::MakeToneMp3(
         m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 });
     ASSERT_FALSE(tone.isEmpty());

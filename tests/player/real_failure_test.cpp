@@ -209,6 +209,7 @@ TEST_F(RealFailures, AWmaFilePlaysIntoTheSoundServerWithTheHeaderOfItsThirdAndFo
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
+    ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
     QString why;
     const QString wma
         = testaudio::MakeToneWma(dir.filePath(QStringLiteral("03-Tone_Test.wma")), 6.0, &why);

@@ -22,6 +22,7 @@ protected:
         if (!testaudio::PulseAvailable())
             GTEST_SKIP() << "no PulseAudio server";
         ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
     }
 
     std::unique_ptr<Form1> makePlayer(IGraphFactory &graphs)

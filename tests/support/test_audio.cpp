@@ -69,6 +69,12 @@ QString MakeToneWma(const QString &path, double seconds, QString *why)
     return {};
 }
 
+bool SetFullVolume(const QString &sink)
+{
+    return Run(QStringLiteral("pactl"),
+        { QStringLiteral("set-sink-volume"), sink, QStringLiteral("100%") }, 10000);
+}
+
 bool WaitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;

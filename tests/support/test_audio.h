@@ -36,6 +36,10 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
 // Processes Qt events until done() is true or timeoutMs has passed; returns done().
 bool WaitFor(const std::function<bool()> &done, int timeoutMs);
 
+// Sets a PulseAudio sink to full volume, as a fresh server has it: tests that drive the
+// volume bar leave the session's sinks where they put them. False when pactl failed.
+bool SetFullVolume(const QString &sink);
+
 // True when a PulseAudio server answers (scripts/test starts one).
 bool PulseAvailable();
 
