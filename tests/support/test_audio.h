@@ -7,7 +7,9 @@
 
 namespace testaudio {
 
-// Runs a program to its end (at most timeoutMs); true when it exited with code 0.
+// Runs a program to its end (at most timeoutMs); true when it exited with code 0. A program
+// that is not installed, does not start, or (a helper script) lacks a module fails the
+// running test with its name.
 bool Run(const QString &program, const QStringList &args, int timeoutMs = 60000,
     QString *output = nullptr);
 
