@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -98,7 +101,9 @@ TEST_F(PlayerProcess, ACorruptSettingsFileGivesTheDefaultsAndIsNotFatal)
 {
     QFile file(configFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff[params\nleft=\"unterminated\n\x01\x02", 36));
+    // A NUL, a byte that is no UTF-8, an unclosed section and quote, control bytes.
+    const std::string_view corrupt = "\x00\xff[params\nleft=\"unterminated\n\x01\x02"sv;
+    file.write(corrupt.data(), static_cast<qint64>(corrupt.size()));
     file.close();
     start({});
     stop();
