@@ -20,6 +20,8 @@ protected:
     {
         if (!testaudio::PulseAvailable())
             GTEST_SKIP() << "no PulseAudio server";
+        // The volume tests leave the sinks where they set them.
+        ASSERT_TRUE(testaudio::ResetSinks());
         ASSERT_TRUE(dir.isValid());
     }
 

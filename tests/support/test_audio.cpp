@@ -115,4 +115,19 @@ bool PulseAvailable()
     return Run(QStringLiteral("pactl"), { QStringLiteral("info") }, 5000);
 }
 
+bool ResetSinks()
+{
+    bool reset = Run(QStringLiteral("pactl"),
+        { QStringLiteral("set-default-sink"), QStringLiteral("out0") }, 5000);
+    for (const QString &sink : { QStringLiteral("out0"), QStringLiteral("out1") }) {
+        reset = Run(QStringLiteral("pactl"),
+                    { QStringLiteral("set-sink-volume"), sink, QStringLiteral("100%") }, 5000)
+            && reset;
+        reset = Run(QStringLiteral("pactl"),
+                    { QStringLiteral("set-sink-mute"), sink, QStringLiteral("0") }, 5000)
+            && reset;
+    }
+    return reset;
+}
+
 } // namespace testaudio

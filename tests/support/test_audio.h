@@ -37,4 +37,8 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs);
 // True when a PulseAudio server answers (scripts/test starts one).
 bool PulseAvailable();
 
+// Puts the null sinks back as scripts/with-services starts them (out0 the default, both at
+// full volume and unmuted), for a test that measures loudness after others changed them.
+bool ResetSinks();
+
 } // namespace testaudio
