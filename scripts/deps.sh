@@ -1,13 +1,39 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Debian packages needed to build, run and test the player; sourced by the scripts.
+# Every program a script or a test starts is listed here, with the package that holds it:
+# a fresh Debian 12 has none of them (.ci/run proves it on a minimal root).
+
+# The compiler, the libraries and the GStreamer plugins the player plays with (MP3 through
+# plugins-good and libav, the ASF demuxer for WMA files in plugins-ugly), and the fonts.
 ZELO_BUILD_PACKAGES="cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev libqt6svg6
 libgtest-dev libgmock-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-pulseaudio
-libpulse-dev fonts-dejavu-core fonts-dejavu-extra"
-# A desktop brings its own sound server (PulseAudio or PipeWire); nothing more to run.
-ZELO_RUN_PACKAGES=""
-ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core python3-gi
-gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format"
+gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+gstreamer1.0-libav gstreamer1.0-pulseaudio libpulse-dev fonts-dejavu-core fonts-dejavu-extra"
+
+# A desktop brings its own sound server (PulseAudio or PipeWire). playerctl is the remote
+# control of the README's example.
+ZELO_RUN_PACKAGES="playerctl"
+
+# scripts/make-demo-track: sox with its MP3 format, lame, id3v2.
+ZELO_DEMO_PACKAGES="sox libsox-fmt-mp3 lame id3v2"
+
+# scripts/test and the tests:
+#   dbus (dbus-run-session, dbus-send), pulseaudio, pulseaudio-utils (pactl, parecord),
+#   xvfb (Xvfb), xauth, x11-utils (xwininfo, xprop), xdotool, libx11-6 and libxtst6
+#   (tests/desktop/x_click.py), at-spi2-core, python3-pyatspi and gir1.2-atspi-2.0 (the
+#   accessibility bus and its client), python3 with python3-gi and gir1.2-glib-2.0 (the
+#   tray stand-ins), playerctl, imagemagick (import, convert: screenshots), ffmpeg (WMA test
+#   files), locales (a comma-decimal locale), clang-format (format_check), clang-tidy (the
+#   lint script), git (the format check lists the files through it).
+ZELO_TEST_PACKAGES="dbus pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool libx11-6
+libxtst6 at-spi2-core python3 python3-gi gir1.2-glib-2.0 python3-pyatspi gir1.2-atspi-2.0
+playerctl $ZELO_DEMO_PACKAGES imagemagick ffmpeg locales clang-format clang-tidy git"
+
+# scripts/test --sanitize: GCC's AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
+ZELO_SANITIZE_PACKAGES="libasan8 libubsan1"
+
+# .ci/run on the host: the fresh Debian root, its namespaces and its network.
+ZELO_CI_PACKAGES="debootstrap slirp4netns util-linux"
 
 # Installs the packages that are missing (apt-get, through sudo when not root).
 zelo_install() {
