@@ -50,10 +50,11 @@ zelo_install() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# Configures and builds into $1 (warnings as errors when $2 is ON, tests when $3 is ON).
+# Configures and builds into $1 (warnings as errors when $2 is ON, tests when $3 is ON,
+# sanitizers when $4 is ON).
 zelo_build() {
-    local build_dir=$1 werror=${2:-OFF} tests=${3:-ON}
+    local build_dir=$1 werror=${2:-OFF} tests=${3:-ON} sanitize=${4:-OFF}
     cmake -S "$ZELO_ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DZELO_WERROR="$werror" -DZELO_BUILD_TESTS="$tests" >/dev/null
+        -DZELO_WERROR="$werror" -DZELO_BUILD_TESTS="$tests" -DZELO_SANITIZE="$sanitize" >/dev/null
     cmake --build "$build_dir"
 }
