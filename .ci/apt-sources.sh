@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # What this machine's apt uses, read at run time so that no host name is written down:
 # its Debian entries (one-line lists and deb822 .sources files) and the settings it reaches
 # them with. Sourced by .ci/run.

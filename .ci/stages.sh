@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Stages of a CI run: each prints its start, its end with its time, and adds a line
 # (name, result, seconds) to the file $ZELO_STAGE_FILE, which the summary reads. Sourced by
 # .ci/run and, inside the fresh root, by .ci/in-root.

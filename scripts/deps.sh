@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash disable=SC2034 # the lists are read by the scripts that source this
 # Debian packages needed to build, run and test the player; sourced by the scripts.
 # Every program a script or a test starts is listed here, with the package that holds it:
 # a fresh Debian 12 has none of them (.ci/run proves it on a minimal root).

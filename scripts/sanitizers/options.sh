@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Run-time options of the sanitized build; sourced by scripts/test --sanitize.
 
 # Exports the options for every sanitized process started from here on: leak detection on,
