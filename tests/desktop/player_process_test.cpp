@@ -2,6 +2,7 @@
 // The real player as a child process under Xvfb: its tray item as a StatusNotifierItem
 // host sees it, its MPRIS service as playerctl drives it, and the alternate-volume box
 // across a restart.
+#include "support/outside_program.h"
 #include "support/test_audio.h"
 
 #include <QDir>
@@ -43,7 +44,13 @@ QString Output(const QString &program, const QStringList &arguments, bool *ok = 
 
 QString SniClient(const QStringList &arguments, bool *ok = nullptr)
 {
-    return Output(kPython, QStringList { Script(QStringLiteral("sni_client.py")) } + arguments, ok);
+    bool succeeded = false;
+    const QString output = Output(
+        kPython, QStringList { Script(QStringLiteral("sni_client.py")) } + arguments, &succeeded);
+    if (ok != nullptr)
+        *ok = succeeded;
+    // A failed call prints its reason, never an answer.
+    return succeeded ? output : QString();
 }
 
 QString Playerctl(const QStringList &arguments)
@@ -95,11 +102,17 @@ protected:
         if (!QFile::exists(kPlayerBinary))
             GTEST_SKIP() << "the player is not built: " << kPlayerBinary.toStdString();
         ASSERT_TRUE(m_dir.isValid());
+        const QString python = testsupport::OutsideProgram(kPython);
+        ASSERT_FALSE(python.isEmpty());
         m_watcher = std::make_unique<QProcess>();
-        m_watcher->start(kPython, { Script(QStringLiteral("sni_watcher.py")) });
-        ASSERT_TRUE(m_watcher->waitForStarted(5000));
-        ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000))
+        m_watcher->start(python, { Script(QStringLiteral("sni_watcher.py")) });
+        ASSERT_TRUE(m_watcher->waitForStarted(5000)) << m_watcher->errorString().toStdString();
+        ASSERT_TRUE(testaudio::WaitFor(
+            [&] { return m_watcher->canReadLine() || m_watcher->state() == QProcess::NotRunning; },
+            10000))
             << "the watcher did not start";
+        ASSERT_TRUE(m_watcher->canReadLine())
+            << "the watcher ended: " << m_watcher->readAllStandardError().toStdString();
         ASSERT_EQ(m_watcher->readLine().trimmed(), QByteArray("ready"));
         m_track = testaudio::MakeToneMp3(
             m_dir.filePath(QStringLiteral("tone.mp3")), { .seconds = 30.0 });
@@ -188,11 +201,11 @@ protected:
         QProcess process;
         env.insert(QStringLiteral("DISPLAY"), m_display);
         process.setProcessEnvironment(env);
-        process.start(kPython,
+        process.start(testsupport::OutsideProgram(kPython),
             QStringList { Script(QStringLiteral("x_click.py")), QString::number(point.x()),
                 QString::number(point.y()) });
-        ASSERT_TRUE(process.waitForFinished(10000));
-        ASSERT_EQ(process.exitCode(), 0);
+        ASSERT_TRUE(process.waitForFinished(10000)) << process.errorString().toStdString();
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
     QString m_display;

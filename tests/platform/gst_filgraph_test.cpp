@@ -269,7 +269,8 @@ TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceRele
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
-    ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
+    // The volume tests leave the sinks where they set them.
+    ASSERT_TRUE(testaudio::ResetSinks());
     const QString tone = testaudio::MakeToneMp3(
         m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 });
     ASSERT_FALSE(tone.isEmpty());

@@ -3,6 +3,7 @@
 // connection and through playerctl, as a desktop would.
 #include "fakes/fake_remote_target.h"
 #include "platform/mpris_service.h"
+#include "support/outside_program.h"
 #include "support/test_audio.h"
 
 #include <QDBusArgument>
@@ -98,8 +99,11 @@ protected:
     // Runs playerctl without blocking this thread, which answers its calls.
     QString playerctl(const QStringList &arguments)
     {
+        const QString playerctl = testsupport::OutsideProgram(QStringLiteral("playerctl"));
+        if (playerctl.isEmpty())
+            return QStringLiteral("<no playerctl>");
         QProcess process;
-        process.start(QStringLiteral("playerctl"), QStringList { "-p", "zelo" } + arguments);
+        process.start(playerctl, QStringList { "-p", "zelo" } + arguments);
         if (!process.waitForStarted(5000))
             return QStringLiteral("<no playerctl>");
         testaudio::WaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);

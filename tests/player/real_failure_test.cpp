@@ -209,7 +209,8 @@ TEST_F(RealFailures, AWmaFilePlaysIntoTheSoundServerWithTheHeaderOfItsThirdAndFo
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
-    ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
+    // The volume tests leave the sinks where they set them.
+    ASSERT_TRUE(testaudio::ResetSinks());
     QString why;
     const QString wma
         = testaudio::MakeToneWma(dir.filePath(QStringLiteral("03-Tone_Test.wma")), 6.0, &why);

@@ -21,8 +21,9 @@ protected:
     {
         if (!testaudio::PulseAvailable())
             GTEST_SKIP() << "no PulseAudio server";
+        // The volume tests leave the sinks where they set them.
+        ASSERT_TRUE(testaudio::ResetSinks());
         ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(testaudio::SetFullVolume(QStringLiteral("out0")));
     }
 
     std::unique_ptr<Form1> makePlayer(IGraphFactory &graphs)

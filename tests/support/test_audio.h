@@ -7,7 +7,9 @@
 
 namespace testaudio {
 
-// Runs a program to its end (at most timeoutMs); true when it exited with code 0.
+// Runs a program to its end (at most timeoutMs); true when it exited with code 0. A program
+// that is not installed, does not start, or (a helper script) lacks a module fails the
+// running test with its name.
 bool Run(const QString &program, const QStringList &args, int timeoutMs = 60000,
     QString *output = nullptr);
 
@@ -36,11 +38,11 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
 // Processes Qt events until done() is true or timeoutMs has passed; returns done().
 bool WaitFor(const std::function<bool()> &done, int timeoutMs);
 
-// Sets a PulseAudio sink to full volume, as a fresh server has it: tests that drive the
-// volume bar leave the session's sinks where they put them. False when pactl failed.
-bool SetFullVolume(const QString &sink);
-
 // True when a PulseAudio server answers (scripts/test starts one).
 bool PulseAvailable();
+
+// Puts the null sinks back as scripts/with-services starts them (out0 the default, both at
+// full volume and unmuted), for a test that measures loudness after others changed them.
+bool ResetSinks();
 
 } // namespace testaudio
