@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -133,8 +134,17 @@ void checkFile(const QString &path, std::size_t saved, const QString &value)
             continue;
         }
         const QVariant stored = plain.value(QStringLiteral("params/") + key);
-        fuzz::Check(before[i] == (stored.isValid() ? stored.toString() : fallback),
-            "a value read differently from the file", [&] { return shown(before); });
+        // A text reads as Qt reads it. A value that Qt reads as something else (a list, or
+        // "@Variant(...)" and its kind, which only a hand-edited file holds) reads as empty;
+        // one that Qt cannot decode at all reads as empty or as absent.
+        bool same = false;
+        if (!stored.isValid())
+            same = before[i] == fallback || before[i].isEmpty();
+        else if (stored.typeId() == QMetaType::QString)
+            same = before[i] == stored.toString();
+        else
+            same = before[i].isEmpty();
+        fuzz::Check(same, "a value read differently from the file", [&] { return shown(before); });
     }
     fuzz::Check(readAll(store) == before, "reading twice gave other values");
 
@@ -146,11 +156,25 @@ void checkFile(const QString &path, std::size_t saved, const QString &value)
     fuzz::Check(after == expected, "after a save the values are not the old ones with the new",
         [&] { return "saved " + fuzz::Shown(value) + "\n  got " + shown(after); });
 
+    // Writes go to the file on a thread of their own; wait until this one has ended.
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+    bool written = false;
+    store.Flush([&written] { written = true; });
+    while (!written)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
     // Read back from the file itself, through a copy that no cache has seen.
     QSettingsStore reread(copyOf(path, path + QStringLiteral(".copy")));
     const Values fromFile = readAll(reread);
     // The file is UTF-8: a lone surrogate, which only an escape in a file edited by hand can
     // make, is written as U+FFFD.
+    // A file that the new value could not be written into (a quote left open swallows
+    // it) is kept aside, and the new file holds the saved value alone.
+    if (!corrupt && QFile::exists(aside)) {
+        for (std::size_t i = 0; i < kSettingCount; ++i)
+            expected[i] = i == saved ? value : QString::fromLatin1(kSettings[i].defaultValue);
+    }
     for (QString &text : expected)
         text = withLoneSurrogatesReplaced(text);
     fuzz::Check(fromFile == expected, "the saved file does not read back as saved",

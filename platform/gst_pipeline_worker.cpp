@@ -32,6 +32,9 @@ double Seconds(gint64 nanoseconds)
 GstBusSyncReply OnBusMessage(GstBus *, GstMessage *message, gpointer worker)
 {
     static_cast<PipelineWorker *>(worker)->Enqueue(message);
+    // A sync handler that drops a message owns it: without this every message of the
+    // pipeline, and the elements it names, would outlive the pipeline.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 

@@ -169,6 +169,19 @@ bool NextLine(QByteArrayView text, qsizetype &pos, Line &line)
     return true;
 }
 
+// True when a value ends inside quotes: an odd number of quotes that no escape wrote.
+bool QuoteLeftOpen(QByteArrayView value)
+{
+    bool open = false;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == '\\')
+            ++i;
+        else if (value.at(i) == '"')
+            open = !open;
+    }
+    return open;
+}
+
 } // namespace
 
 Layout Scan(QByteArrayView text, const QString &section)
@@ -177,6 +190,10 @@ Layout Scan(QByteArrayView text, const QString &section)
     qsizetype pos = text.startsWith("\xef\xbb\xbf") ? 3 : 0;
     if (const qsizetype lf = text.indexOf('\n'); lf > 0 && text.at(lf - 1) == '\r')
         layout.newline = "\r\n";
+    // Qt reads a key as its section's name, "/" and the key's own name (the general section
+    // adds nothing), so "[params]" with "top=" and a top-level "params\top=" name the same.
+    const QString prefix = section + u'/';
+    QString group;
     bool inSection = false;
     Line line;
     while (NextLine(text, pos, line)) {
@@ -190,8 +207,9 @@ Layout Scan(QByteArrayView text, const QString &section)
                 close = content.size();
             }
             const QByteArrayView name = content.sliced(1, close - 1).trimmed();
-            inSection
-                = name.compare("general", Qt::CaseInsensitive) != 0 && DecodedName(name) == section;
+            group
+                = name.compare("general", Qt::CaseInsensitive) == 0 ? QString() : DecodedName(name);
+            inSection = group == section;
             if (inSection)
                 layout.appendAt = line.end;
             continue;
@@ -200,16 +218,22 @@ Layout Scan(QByteArrayView text, const QString &section)
             layout.wellFormed = false;
             continue;
         }
-        if (!inSection)
+        const QString key
+            = DecodedName(text.sliced(line.start, line.equals - line.start).trimmed());
+        const QString full = group.isEmpty() ? key : group + u'/' + key;
+        if (!full.startsWith(prefix))
             continue;
-        const QByteArrayView key = text.sliced(line.start, line.equals - line.start).trimmed();
-        // Blanks before a comment behind the value stay with the comment.
+        // Blanks before a comment behind the value stay with the comment; inside a quote
+        // that the file leaves open they are part of the value.
         qsizetype end = line.end;
-        while (end > line.equals + 1 && (text.at(end - 1) == ' ' || text.at(end - 1) == '\t'))
+        const bool open = QuoteLeftOpen(text.sliced(line.equals + 1, line.end - line.equals - 1));
+        while (
+            !open && end > line.equals + 1 && (text.at(end - 1) == ' ' || text.at(end - 1) == '\t'))
             --end;
         layout.entries.push_back(
-            Layout::Entry { DecodedName(key), line.start, end, line.equals + 1 });
-        layout.appendAt = end;
+            Layout::Entry { full.mid(prefix.size()), line.start, end, line.equals + 1, inSection });
+        if (inSection)
+            layout.appendAt = end;
     }
     return layout;
 }
@@ -241,11 +265,15 @@ QByteArray Apply(const QByteArray &text, const Layout &layout,
     std::vector<Edit> edits;
     QByteArray appended;
     for (const auto &[key, value] : values) {
-        const QByteArray line = EscapedName(key) + '=' + EscapedValue(value);
-        if (const Layout::Entry *entry = lastEntry.value(key))
-            edits.push_back(Edit { entry->start, entry->end, line });
+        // An entry of the section is written anew; one outside it keeps its spelling of
+        // the key, which names the section, and only its value changes.
+        if (const Layout::Entry *entry = lastEntry.value(key); entry && entry->inSection)
+            edits.push_back(
+                Edit { entry->start, entry->end, EscapedName(key) + '=' + EscapedValue(value) });
+        else if (entry)
+            edits.push_back(Edit { entry->valueStart, entry->end, EscapedValue(value) });
         else
-            appended += layout.newline + line;
+            appended += layout.newline + EscapedName(key) + '=' + EscapedValue(value);
     }
     if (!appended.isEmpty()) {
         if (layout.appendAt >= 0) {

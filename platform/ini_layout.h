@@ -25,12 +25,16 @@ struct Layout
         qsizetype start = 0;
         qsizetype end = 0;
         qsizetype valueStart = 0;
+        // Under the section's own header; false for a key that names the section itself
+        // ("params\top" outside it), as Qt also reads.
+        bool inSection = true;
     };
     // False when QSettings would find the text damaged: a header without "]", or a line
     // that is neither a comment nor "key=value".
     bool wellFormed = true;
     // The section's entries in file order (a section given twice counts as one, as
-    // QSettings merges it; a key given twice takes its last value).
+    // QSettings merges it; a key given twice takes its last value), keys that name the
+    // section from outside it included.
     std::vector<Entry> entries;
     // Where an entry appended to the section goes: just after the section's last entry,
     // or after its last header when it has none; -1 when the section is absent.

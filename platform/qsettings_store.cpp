@@ -38,6 +38,28 @@ void KeepAside(const QString &path)
             qUtf8Printable(path));
 }
 
+// True when every change reads back from text as it was saved (the last one of a key wins).
+bool ReadsBack(const QByteArray &text, const std::vector<std::pair<QString, QString>> &changes)
+{
+    const inilayout::Layout layout = inilayout::Scan(text, kSection);
+    if (!layout.wellFormed)
+        return false;
+    QHash<QString, std::optional<QString>> values;
+    for (const inilayout::Layout::Entry &entry : layout.entries)
+        values.insert(entry.key,
+            inilayout::DecodedValue(
+                QByteArrayView(text).sliced(entry.valueStart, entry.end - entry.valueStart)));
+    QHash<QString, QString> expected;
+    for (const auto &[key, value] : changes)
+        expected.insert(key, value);
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+        const std::optional<QString> value = values.value(it.key());
+        if (!value || *value != it.value())
+            return false;
+    }
+    return true;
+}
+
 // Reads the file again, changes the lines of the keys and replaces it atomically.
 bool WriteChanges(
     const QString &path, const std::vector<std::pair<QString, QString>> &changes, bool afresh)
@@ -57,7 +79,14 @@ bool WriteChanges(
         text.clear();
         layout = inilayout::Scan(text, kSection);
     }
-    const QByteArray written = inilayout::Apply(text, layout, changes, kSection);
+    QByteArray written = inilayout::Apply(text, layout, changes, kSection);
+    if (!ReadsBack(written, changes)) {
+        // The text around the changed lines swallows them (a quote left open by hand runs
+        // to the end of the file): the values would be lost, so the file starts afresh.
+        KeepAside(path);
+        text.clear();
+        written = inilayout::Apply(text, inilayout::Scan(text, kSection), changes, kSection);
+    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

@@ -71,4 +71,31 @@ INSTANTIATE_TEST_SUITE_P(StrayKeys, HandEditedSettingsFile,
             "LongRunOfSeparators", QByteArray(24, '/') + "=\n4=\n@=\n[params]\ntop=\" 450\"\n" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A quote left open by hand runs to the end of the file for Qt, so a section appended there
+// would be read as part of that value: the saved value must come back all the same.
+TEST(HandEditedSettings, AQuoteLeftOpenBeforeTheEndStillLetsTheSavedValueBack)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("Zelo.conf"));
+    const QByteArray before = "[other]\nx=\"unterminated\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(before);
+    }
+    {
+        QSettingsStore store(path);
+        store.SaveSetting(QStringLiteral("left"), QStringLiteral(" 3000"));
+    }
+    const QString copy = folder.filePath(QStringLiteral("next-start.conf"));
+    ASSERT_TRUE(QFile::copy(path, copy));
+    QSettingsStore next(copy);
+    EXPECT_EQ(next.GetSetting(QStringLiteral("left"), QString()), QStringLiteral(" 3000"));
+    // The other program's text is kept beside the new file.
+    QFile aside(path + QStringLiteral(".corrupt"));
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), before);
+}
+
 } // namespace
