@@ -167,16 +167,15 @@ void checkFile(const QString &path, std::size_t saved, const QString &value)
     // Read back from the file itself, through a copy that no cache has seen.
     QSettingsStore reread(copyOf(path, path + QStringLiteral(".copy")));
     const Values fromFile = readAll(reread);
-    // The file is UTF-8: a lone surrogate, which only an escape in a file edited by hand can
-    // make, is written as U+FFFD.
     // A file that the new value could not be written into (a quote left open swallows
     // it) is kept aside, and the new file holds the saved value alone.
     if (!corrupt && QFile::exists(aside)) {
         for (std::size_t i = 0; i < kSettingCount; ++i)
             expected[i] = i == saved ? value : QString::fromLatin1(kSettings[i].defaultValue);
     }
-    for (QString &text : expected)
-        text = withLoneSurrogatesReplaced(text);
+    // The file is UTF-8: a lone surrogate in the saved value is written as U+FFFD. The other
+    // values keep their bytes, so one that an escape in a file edited by hand makes stays.
+    expected[saved] = withLoneSurrogatesReplaced(expected[saved]);
     fuzz::Check(fromFile == expected, "the saved file does not read back as saved",
         [&] { return "saved " + fuzz::Shown(value) + "\n  got " + shown(fromFile); });
 }

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ini_layout.h"
 
+#include <QDataStream>
 #include <QHash>
+#include <QMetaType>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
+#include <iterator>
 
 namespace inilayout {
 
@@ -31,45 +35,46 @@ int HexValue(char c)
     return -1;
 }
 
-// A key or section name as QSettings decodes it: "%XX" and "%UXXXX" stand for one
-// character, "\" for "/".
+// A key or section name as QSettings decodes it: the bytes are UTF-8 (a byte order mark at
+// the start is dropped), then "%XX" and "%UXXXX" stand for one character, read as Qt reads
+// a hexadecimal number (so "%+7" and "% 7" count too), and "\\" for "/".
 QString DecodedName(QByteArrayView raw)
 {
+    // Most names are plain ASCII: nothing to decode.
+    if (std::none_of(raw.begin(), raw.end(),
+            [](char c) { return c == '%' || c == '\\' || static_cast<unsigned char>(c) >= 0x80; }))
+        return QString::fromLatin1(raw);
+    const QString decoded = QString::fromUtf8(raw);
+    const qsizetype size = decoded.size();
     QString name;
-    QByteArray plain;
-    const auto flush = [&] {
-        name += QString::fromUtf8(plain);
-        plain.clear();
-    };
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw.at(i);
-        if (c == '\\') {
-            plain += '/';
+    name.reserve(size);
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = decoded.at(i);
+        if (c == u'\\') {
+            name += u'/';
+            ++i;
             continue;
         }
-        if (c == '%') {
-            const bool wide = i + 1 < raw.size() && raw.at(i + 1) == 'U';
-            const int digits = wide ? 4 : 2;
-            const qsizetype first = i + (wide ? 2 : 1);
-            if (first + digits <= raw.size()) {
-                int value = 0;
-                bool ok = true;
-                for (int d = 0; d < digits; ++d) {
-                    const int h = HexValue(raw.at(first + d));
-                    ok = ok && h >= 0;
-                    value = value * 16 + h;
-                }
-                if (ok) {
-                    flush();
-                    name += QChar(static_cast<char16_t>(value));
-                    i = first + digits - 1;
-                    continue;
-                }
-            }
+        if (c != u'%' || i == size - 1) {
+            name += c;
+            ++i;
+            continue;
         }
-        plain += c;
+        const bool wide = decoded.at(i + 1) == u'U';
+        const qsizetype first = i + (wide ? 2 : 1);
+        const qsizetype digits = wide ? 4 : 2;
+        bool ok = false;
+        const ushort value = first + digits <= size
+            ? QStringView(decoded).sliced(first, digits).toUShort(&ok, 16)
+            : 0;
+        if (!ok) {
+            name += u'%';
+            ++i;
+            continue;
+        }
+        name += QChar(value);
+        i = first + digits;
     }
-    flush();
     return name;
 }
 
@@ -81,7 +86,7 @@ QByteArray EscapedName(const QString &name)
         if (c == u'/') {
             result += '\\';
         } else if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-            || c == u'_' || c == u'-' || c == u'.' || c == u' ') {
+            || c == u'_' || c == u'-' || c == u'.') {
             result += static_cast<char>(c);
         } else if (c <= 0xFF) {
             result += '%' + QByteArray::number(c, 16).toUpper().rightJustified(2, '0');
@@ -192,9 +197,16 @@ Layout Scan(QByteArrayView text, const QString &section)
         layout.newline = "\r\n";
     // Qt reads a key as its section's name, "/" and the key's own name (the general section
     // adds nothing), so "[params]" with "top=" and a top-level "params\top=" name the same.
+    // No other section's keys can: their names would have to begin with the prefix.
     const QString prefix = section + u'/';
     QString group;
     bool inSection = false;
+    bool mayName = true;
+    // Qt parses the sections in the order of their names, the general section first, so
+    // the section's own entries win over the general section's wherever they stand, and
+    // those of a section below it ("[params/sub]") come last.
+    std::vector<Layout::Entry> general;
+    std::vector<Layout::Entry> below;
     Line line;
     while (NextLine(text, pos, line)) {
         if (line.comment)
@@ -207,9 +219,14 @@ Layout Scan(QByteArrayView text, const QString &section)
                 close = content.size();
             }
             const QByteArrayView name = content.sliced(1, close - 1).trimmed();
-            group
-                = name.compare("general", Qt::CaseInsensitive) == 0 ? QString() : DecodedName(name);
+            if (name.compare("general", Qt::CaseInsensitive) == 0)
+                group.clear();
+            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
+                group = QString::fromLatin1(name.sliced(1));
+            else
+                group = DecodedName(name);
             inSection = group == section;
+            mayName = group.isEmpty() || inSection || group.startsWith(prefix);
             if (inSection)
                 layout.appendAt = line.end;
             continue;
@@ -218,23 +235,31 @@ Layout Scan(QByteArrayView text, const QString &section)
             layout.wellFormed = false;
             continue;
         }
+        if (!mayName)
+            continue;
         const QString key
             = DecodedName(text.sliced(line.start, line.equals - line.start).trimmed());
         const QString full = group.isEmpty() ? key : group + u'/' + key;
         if (!full.startsWith(prefix))
             continue;
-        // Blanks before a comment behind the value stay with the comment; inside a quote
-        // that the file leaves open they are part of the value.
-        qsizetype end = line.end;
+        // Blanks before a comment behind the value stay with the comment when the entry is
+        // written anew; inside a quote that the file leaves open they are part of the value.
+        qsizetype editEnd = line.end;
         const bool open = QuoteLeftOpen(text.sliced(line.equals + 1, line.end - line.equals - 1));
-        while (
-            !open && end > line.equals + 1 && (text.at(end - 1) == ' ' || text.at(end - 1) == '\t'))
-            --end;
-        layout.entries.push_back(
-            Layout::Entry { full.mid(prefix.size()), line.start, end, line.equals + 1, inSection });
-        if (inSection)
-            layout.appendAt = end;
+        while (!open && editEnd > line.equals + 1
+            && (text.at(editEnd - 1) == ' ' || text.at(editEnd - 1) == '\t'))
+            --editEnd;
+        const Layout::Entry entry { full.mid(prefix.size()), line.start, line.end, editEnd,
+            line.equals + 1, inSection };
+        if (inSection) {
+            layout.entries.push_back(entry);
+            layout.appendAt = editEnd;
+        } else {
+            (group.isEmpty() ? general : below).push_back(entry);
+        }
     }
+    layout.entries.insert(layout.entries.begin(), general.begin(), general.end());
+    layout.entries.insert(layout.entries.end(), below.begin(), below.end());
     return layout;
 }
 
@@ -268,10 +293,10 @@ QByteArray Apply(const QByteArray &text, const Layout &layout,
         // An entry of the section is written anew; one outside it keeps its spelling of
         // the key, which names the section, and only its value changes.
         if (const Layout::Entry *entry = lastEntry.value(key); entry && entry->inSection)
-            edits.push_back(
-                Edit { entry->start, entry->end, EscapedName(key) + '=' + EscapedValue(value) });
+            edits.push_back(Edit {
+                entry->start, entry->editEnd, EscapedName(key) + '=' + EscapedValue(value) });
         else if (entry)
-            edits.push_back(Edit { entry->valueStart, entry->end, EscapedValue(value) });
+            edits.push_back(Edit { entry->valueStart, entry->editEnd, EscapedValue(value) });
         else
             appended += layout.newline + EscapedName(key) + '=' + EscapedValue(value);
     }
@@ -389,75 +414,21 @@ void ChopBlanks(QString &text, qsizetype limit)
         text.chop(1);
 }
 
-} // namespace
-
-namespace {
-
-// Reads the escape after a backslash at raw[i - 1] into text; returns where reading goes
-// on.
-qsizetype ReadEscape(QByteArrayView raw, qsizetype i, QString &text)
+// The text of a value, its quotes and escapes resolved, as Qt reads it; list is set when
+// the value is a list (a comma outside quotes).
+QString ValueText(QByteArrayView raw, bool &list)
 {
-    const qsizetype n = raw.size();
-    const char e = raw.at(i++);
     static constexpr char kCodes[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' },
         { 'n', '\n' }, { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' }, { '?', '?' },
         { '\'', '\'' }, { '\\', '\\' } };
-    for (const auto &code : kCodes) {
-        if (e == code[0]) {
-            text += QLatin1Char(code[1]);
-            return i;
-        }
-    }
-    if (e == 'x' && i < n && HexValue(raw.at(i)) >= 0) {
-        char32_t value = 0;
-        while (i < n && HexValue(raw.at(i)) >= 0)
-            value = value * 16 + static_cast<char32_t>(HexValue(raw.at(i++)));
-        text += QChar(static_cast<char16_t>(value));
-    } else if (IsOctal(e)) {
-        auto value = static_cast<char32_t>(e - '0');
-        while (i < n && IsOctal(raw.at(i)))
-            value = value * 8 + static_cast<char32_t>(raw.at(i++) - '0');
-        text += QChar(static_cast<char16_t>(value));
-    } else if ((e == '\n' || e == '\r') && i < n) {
-        // An escaped line end continues the value on the next line.
-        const char next = raw.at(i);
-        if ((next == '\n' || next == '\r') && next != e)
-            ++i;
-    }
-    return i;
-}
-
-// The text value of what was read: "@" marks the kinds of value QSettings writes that are
-// not plain texts.
-std::optional<QString> TextOfValue(const QString &text)
-{
-    if (!text.startsWith(u'@'))
-        return text;
-    if (text.startsWith(QStringLiteral("@@")))
-        return text.mid(1);
-    if (text.startsWith(QStringLiteral("@String(")) && text.endsWith(u')'))
-        return text.mid(8, text.size() - 9);
-    if (text.startsWith(QStringLiteral("@ByteArray(")) && text.endsWith(u')'))
-        return text.mid(11, text.size() - 12);
-    if (text == QStringLiteral("@Invalid()"))
-        return std::nullopt;
-    static const char *const kOtherKinds[] = { "@Variant(", "@DateTime(", "@Rect(", "@RectF(",
-        "@Size(", "@SizeF(", "@Point(", "@PointF(" };
-    for (const char *kind : kOtherKinds) {
-        if (text.startsWith(QLatin1StringView(kind)) && text.endsWith(u')'))
-            return QString();
-    }
-    return text;
-}
-
-} // namespace
-
-std::optional<QString> DecodedValue(QByteArrayView raw)
-{
     QString text;
-    bool list = false;
+    list = false;
+    bool inQuotes = false;
     bool quoted = false;
-    bool valueQuoted = false;
+    // One decoder for the whole value: a UTF-8 sequence cut by an escape or a quote goes on
+    // after it, one the value ends inside is dropped, and only a byte order mark at the very
+    // start is dropped.
+    QStringDecoder utf8(QStringDecoder::Utf8);
     qsizetype i = 0;
     const qsizetype n = raw.size();
     const auto skipBlanks = [&] {
@@ -465,39 +436,160 @@ std::optional<QString> DecodedValue(QByteArrayView raw)
             ++i;
     };
     skipBlanks();
-    // Blanks at the end are dropped, but not those an escape wrote.
+    // Blanks at the end are dropped, but not those an escape wrote, nor any when the value
+    // ends on a lone "\" or "\x".
     qsizetype chopLimit = 0;
+    bool chop = true;
     while (i < n) {
         const char c = raw.at(i);
-        if (c == '\\') {
-            if (++i >= n)
-                break;
-            i = ReadEscape(raw, i, text);
-            chopLimit = text.size();
-        } else if (c == '"') {
+        if (c == '"') {
             ++i;
-            valueQuoted = true;
-            quoted = !quoted;
-            if (!quoted)
+            quoted = true;
+            inQuotes = !inQuotes;
+            if (!inQuotes) {
                 skipBlanks();
-        } else if (c == ',' && !quoted) {
-            // A list: QSettings gives it as no text.
+                chopLimit = text.size();
+            }
+            continue;
+        }
+        if (c == ',' && !inQuotes) {
             list = true;
-            ++i;
             text.clear();
-            valueQuoted = false;
-            chopLimit = 0;
+            quoted = false;
+            ++i;
             skipBlanks();
-        } else {
+            chopLimit = 0;
+            continue;
+        }
+        if (c != '\\') {
             qsizetype j = i + 1;
             while (j < n && raw.at(j) != '\\' && raw.at(j) != '"' && raw.at(j) != ',')
                 ++j;
-            text += QString::fromUtf8(raw.sliced(i, j - i));
+            text += utf8(raw.sliced(i, j - i));
             i = j;
+            continue;
         }
+        if (++i >= n) {
+            chop = false;
+            break;
+        }
+        const char e = raw.at(i++);
+        const auto *code = std::find_if(std::begin(kCodes), std::end(kCodes),
+            [e](const char(&pair)[2]) { return pair[0] == e; });
+        if (code != std::end(kCodes)) {
+            text += QLatin1Char((*code)[1]);
+        } else if (e == 'x') {
+            if (i >= n) {
+                chop = false;
+                break;
+            }
+            if (HexValue(raw.at(i)) >= 0) {
+                char16_t value = 0;
+                while (i < n && HexValue(raw.at(i)) >= 0)
+                    value = static_cast<char16_t>(value * 16 + HexValue(raw.at(i++)));
+                text += QChar(value);
+            }
+        } else if (IsOctal(e)) {
+            auto value = static_cast<char16_t>(e - '0');
+            while (i < n && IsOctal(raw.at(i)))
+                value = static_cast<char16_t>(value * 8 + (raw.at(i++) - '0'));
+            text += QChar(value);
+        } else if ((e == '\n' || e == '\r') && i < n) {
+            // An escaped line end continues the value on the next line.
+            const char next = raw.at(i);
+            if ((next == '\n' || next == '\r') && next != e)
+                ++i;
+        }
+        chopLimit = text.size();
     }
-    if (!valueQuoted)
+    if (chop && !quoted)
         ChopBlanks(text, chopLimit);
+    return text;
+}
+
+// How many arguments Qt finds in "@Kind(a b ...)" from the "(" at open on: one per blank
+// and one per ")".
+qsizetype ArgumentCount(const QString &text, qsizetype open)
+{
+    return std::count_if(
+        text.cbegin() + open + 1, text.cend(), [](QChar c) { return c == u' ' || c == u')'; });
+}
+
+// A value QSettings keeps in binary ("@Variant(...)", "@DateTime(...)"): Qt reads a typed
+// value from the bytes of stream in the given format. Only the header and a text are read
+// here, never the other kinds, whose element counts could ask for any amount of memory:
+// the text when the value is one, the empty text otherwise.
+QString StreamedText(const QByteArray &stream, QDataStream::Version version)
+{
+    QDataStream in(stream);
+    in.setVersion(version);
+    quint32 type = 0;
+    in >> type;
+    // The type numbers of older formats, as Qt maps them; the user type, named after the
+    // number, keeps its number in every format.
+    constexpr quint32 kOldUserType = 1024;
+    if (version < QDataStream::Qt_5_0) {
+        if (type == 127)
+            type = kOldUserType;
+        else if (type >= 128 && type != kOldUserType)
+            type -= 97;
+    }
+    if (version < QDataStream::Qt_6_0 && type == kOldUserType)
+        type = QMetaType::User;
+    if (version >= QDataStream::Qt_4_2) {
+        qint8 isNull = 0;
+        in >> isNull;
+    }
+    if (type == QMetaType::User) {
+        QByteArray name;
+        in >> name;
+        type = static_cast<quint32>(QMetaType::fromName(name).id());
+    }
+    if (type != QMetaType::QString)
+        return {};
+    QString text;
+    in >> text;
+    return text;
+}
+
+// The text value of what was read: "@" marks the kinds of value QSettings writes that are
+// not plain texts, which read as the empty text, and "@Invalid()" as nothing.
+std::optional<QString> TextOfValue(const QString &text)
+{
+    if (!text.startsWith(u'@'))
+        return text;
+    if (text.endsWith(u')')) {
+        const auto kind
+            = [&text](const char *name) { return text.startsWith(QLatin1StringView(name)); };
+        if (kind("@ByteArray("))
+            return QString();
+        if (kind("@String("))
+            return text.mid(8, text.size() - 9);
+        if (kind("@Variant("))
+            return StreamedText(text.mid(9).toLatin1(), QDataStream::Qt_4_0);
+        if (kind("@DateTime("))
+            return StreamedText(text.mid(10).toLatin1(), QDataStream::Qt_5_6);
+        // A rectangle, size or point only with the right number of parts; otherwise Qt
+        // keeps the text as it is.
+        if ((kind("@Rect(") && ArgumentCount(text, 5) == 4)
+            || (kind("@Size(") && ArgumentCount(text, 5) == 2)
+            || (kind("@Point(") && ArgumentCount(text, 6) == 2))
+            return QString();
+        if (text == QStringLiteral("@Invalid()"))
+            return std::nullopt;
+    }
+    if (text.startsWith(QStringLiteral("@@")))
+        return text.mid(1);
+    return text;
+}
+
+} // namespace
+
+std::optional<QString> DecodedValue(QByteArrayView raw)
+{
+    bool list = false;
+    QString text = ValueText(raw, list);
+    // A list: QSettings gives it as no text.
     if (list)
         return QString();
     return TextOfValue(text);

@@ -20,10 +20,12 @@ struct Layout
     struct Entry
     {
         QString key;
-        // The entry's logical line, [start, end), without its line end and without the
-        // blanks before a comment behind it; its value begins at valueStart.
+        // The entry's logical line, [start, end), without its line end or a comment behind
+        // it; its value, as Qt reads it, is [valueStart, end). A new line for the entry
+        // replaces [start, editEnd), which leaves the blanks before a comment to it.
         qsizetype start = 0;
         qsizetype end = 0;
+        qsizetype editEnd = 0;
         qsizetype valueStart = 0;
         // Under the section's own header; false for a key that names the section itself
         // ("params\top" outside it), as Qt also reads.
@@ -32,9 +34,10 @@ struct Layout
     // False when QSettings would find the text damaged: a header without "]", or a line
     // that is neither a comment nor "key=value".
     bool wellFormed = true;
-    // The section's entries in file order (a section given twice counts as one, as
-    // QSettings merges it; a key given twice takes its last value), keys that name the
-    // section from outside it included.
+    // The section's entries in the order QSettings takes them, so that the last entry of a
+    // key gives its value: those of the general section that name the section
+    // ("params\top="), then the section's own in file order (a section given twice counts
+    // as one, as QSettings merges it), then those of sections below it.
     std::vector<Entry> entries;
     // Where an entry appended to the section goes: just after the section's last entry,
     // or after its last header when it has none; -1 when the section is absent.
@@ -56,8 +59,9 @@ struct Layout
 [[nodiscard]] QByteArray EscapedValue(const QString &value);
 
 // The text QSettings reads from an entry's value: quotes and escapes resolved, a list
-// (unquoted commas) and the kinds of value that are not texts ("@Variant(...)" and the
-// like) give the empty text, "@Invalid()" gives nothing.
+// (unquoted commas) and the kinds of value that are not texts ("@ByteArray(...)",
+// "@Rect(...)" and the like, "@Variant(...)" unless it holds a text) give the empty text,
+// "@Invalid()" gives nothing.
 [[nodiscard]] std::optional<QString> DecodedValue(QByteArrayView raw);
 
 } // namespace inilayout

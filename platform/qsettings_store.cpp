@@ -38,26 +38,31 @@ void KeepAside(const QString &path)
             qUtf8Printable(path));
 }
 
-// True when every change reads back from text as it was saved (the last one of a key wins).
-bool ReadsBack(const QByteArray &text, const std::vector<std::pair<QString, QString>> &changes)
+// The values of the section as QSettings reads them from text, the last entry of a key
+// winning; a key whose value is "@Invalid()" has none.
+QHash<QString, std::optional<QString>> SectionValues(
+    const QByteArray &text, const inilayout::Layout &layout)
 {
-    const inilayout::Layout layout = inilayout::Scan(text, kSection);
-    if (!layout.wellFormed)
-        return false;
     QHash<QString, std::optional<QString>> values;
     for (const inilayout::Layout::Entry &entry : layout.entries)
         values.insert(entry.key,
             inilayout::DecodedValue(
                 QByteArrayView(text).sliced(entry.valueStart, entry.end - entry.valueStart)));
-    QHash<QString, QString> expected;
+    return values;
+}
+
+// True when written reads back as the section of before with the changes made: every change
+// as it was saved (the last one of a key wins), every other value as it was.
+bool ReadsBack(const QByteArray &before, const inilayout::Layout &beforeLayout,
+    const QByteArray &written, const std::vector<std::pair<QString, QString>> &changes)
+{
+    const inilayout::Layout layout = inilayout::Scan(written, kSection);
+    if (!layout.wellFormed)
+        return false;
+    QHash<QString, std::optional<QString>> expected = SectionValues(before, beforeLayout);
     for (const auto &[key, value] : changes)
         expected.insert(key, value);
-    for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-        const std::optional<QString> value = values.value(it.key());
-        if (!value || *value != it.value())
-            return false;
-    }
-    return true;
+    return SectionValues(written, layout) == expected;
 }
 
 // Reads the file again, changes the lines of the keys and replaces it atomically.
@@ -80,9 +85,10 @@ bool WriteChanges(
         layout = inilayout::Scan(text, kSection);
     }
     QByteArray written = inilayout::Apply(text, layout, changes, kSection);
-    if (!ReadsBack(written, changes)) {
+    if (!ReadsBack(text, layout, written, changes)) {
         // The text around the changed lines swallows them (a quote left open by hand runs
-        // to the end of the file): the values would be lost, so the file starts afresh.
+        // to the end of the file, a "\" at its end joins the next line) or another value
+        // would read otherwise: the values would be lost, so the file starts afresh.
         KeepAside(path);
         text.clear();
         written = inilayout::Apply(text, inilayout::Scan(text, kSection), changes, kSection);
@@ -154,13 +160,10 @@ void QSettingsStore::Load()
             qUtf8Printable(m_path), qUtf8Printable(m_path));
         return;
     }
-    for (const inilayout::Layout::Entry &entry : layout.entries) {
-        const std::optional<QString> value = inilayout::DecodedValue(
-            QByteArrayView(text).sliced(entry.valueStart, entry.end - entry.valueStart));
-        if (value)
-            m_values.insert(entry.key, *value);
-        else
-            m_values.remove(entry.key);
+    const QHash<QString, std::optional<QString>> values = SectionValues(text, layout);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value())
+            m_values.insert(it.key(), *it.value());
     }
 }
 
