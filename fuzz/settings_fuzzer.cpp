@@ -115,11 +115,25 @@ QString copyOf(const QString &path, const QString &copy)
     return copy;
 }
 
-void checkFile(const QString &path, std::size_t saved, const QString &value)
+// The copy of the file that Qt's reading is taken from. A byte order mark at the start is left
+// out: Qt 6.4 drops it before it looks for sections but not from the text before the first
+// section, so a file that an editor began with one ("\xef\xbb\xbf[params]") is damaged for it,
+// and every value in it would be lost. The store drops the mark as later Qt versions do and
+// reads the rest of the file as Qt reads it.
+QString referenceCopy(const QString &path, const QByteArray &text)
+{
+    const QString copy = path + QStringLiteral(".plain");
+    if (!text.startsWith("\xef\xbb\xbf"))
+        return copyOf(path, copy);
+    writeFile(copy, text.sliced(3));
+    return copy;
+}
+
+void checkFile(const QString &path, const QByteArray &text, std::size_t saved, const QString &value)
 {
     // Qt's own reading of a copy says whether the file can be parsed. Only the first reader
     // of a file in a process is told that it cannot, so the store must read the original.
-    QSettings plain(copyOf(path, path + QStringLiteral(".plain")), QSettings::IniFormat);
+    QSettings plain(referenceCopy(path, text), QSettings::IniFormat);
     (void)plain.allKeys();
     const bool corrupt = plain.status() == QSettings::FormatError;
 
@@ -208,6 +222,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const QString path = folder() + QStringLiteral("/Zelo.conf");
     writeFile(path, text);
-    checkFile(path, saved, value);
+    checkFile(path, text, saved, value);
     return 0;
 }

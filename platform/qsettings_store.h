@@ -15,7 +15,9 @@ class QObject;
 // The settings file $XDG_CONFIG_HOME/Zelo/Zelo.conf in QSettings' INI format, section
 // [params].
 // - Reads: the file is read at the first call, and only its [params] section is parsed;
-//   a file QSettings could not parse gives the defaults.
+//   a file QSettings could not parse gives the defaults. A byte order mark at the start
+//   of the file is dropped; Qt 6.4 would find such a file damaged when a section header
+//   or a comment follows the mark, and its values would be lost.
 // - Writes collect in memory and go to the file together, once per turn of the event
 //   loop or at Flush(), on a thread of their own: the file is read again, only the lines
 //   of the keys written change (every other byte, other programs' sections and unknown
