@@ -384,7 +384,10 @@ QByteArray EscapedValue(const QString &value)
             result += static_cast<char>(c);
             break;
         default:
-            if (c <= 0x1F) {
+            // U+FEFF as the first UTF-8 of a value (after escapes and quotes) is taken for
+            // a byte order mark and dropped when the value is read: it is written as an
+            // escape wherever it stands.
+            if (c <= 0x1F || c == 0xFEFF) {
                 result += "\\x" + QByteArray::number(c, 16);
                 hexNext = true;
             } else if (c < 0x80) {

@@ -124,6 +124,31 @@ INSTANTIATE_TEST_SUITE_P(Values, ValueRoundTrip,
         QString(QChar(0)) + QStringLiteral("5a"), QStringLiteral("\\x41"),
         QStringLiteral("#hash [bracket]"), QStringLiteral("a\"b;c,d=e f")));
 
+// Values that Qt's own writing would not bring back (it writes U+FEFF as UTF-8, which its
+// reading takes for a byte order mark when no other UTF-8 of the value comes first): the
+// store writes them so that QSettings and the store read them as they were.
+class ValueQtWouldLose : public SettingsFile, public ::testing::WithParamInterface<QString>
+{
+};
+
+TEST_P(ValueQtWouldLose, ReadsBackThroughQSettingsAndTheStore)
+{
+    {
+        QSettingsStore store(path);
+        store.SaveSetting(QStringLiteral("lastpath"), GetParam());
+        Flushed(store);
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("params/lastpath")).toString(), GetParam())
+        << ReadAll(path).toStdString();
+    QSettingsStore store(path);
+    EXPECT_EQ(store.GetSetting(QStringLiteral("lastpath"), QStringLiteral("<none>")), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ValueQtWouldLose,
+    ::testing::Values(QStringLiteral("\uFEFFmark"), QStringLiteral("\x01\uFEFF after an escape"),
+        QStringLiteral("\uFEFF;quoted"), QStringLiteral("caf\u00e9 \uFEFF later")));
+
 class HandWrittenValue : public SettingsFile, public ::testing::WithParamInterface<QByteArray>
 {
 };
