@@ -14,10 +14,12 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <array>
+#include <chrono>
 #include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -194,6 +196,27 @@ void checkFile(const QString &path, const QByteArray &text, std::size_t saved, c
         [&] { return "saved " + fuzz::Shown(value) + "\n  got " + shown(fromFile); });
 }
 
+// The threads of this process, the store's writers among them.
+qsizetype threadCount()
+{
+    return QDir(QStringLiteral("/proc/self/task"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+        .size();
+}
+
+// The store's writer reports the end of its write just before its thread ends, and Qt frees
+// what it keeps for that thread as the thread ends. An input is over once the thread is gone,
+// so that the leak check after it never sees those objects half freed.
+void waitForThreadsToEnd(qsizetype count)
+{
+    constexpr int kTries = 50000; // 5 s
+    for (int i = 0; threadCount() > count; ++i) {
+        if (i == kTries)
+            fuzz::Fail("a writer thread of the settings store does not end");
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
 } // namespace
 
 // A value written as "@Variant(...)" is a binary stream that Qt reads with the element counts
@@ -220,8 +243,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QString value = QString::fromUtf8(in.bytes(in.byte()));
     const QByteArray text = in.bytes();
 
+    const qsizetype threads = threadCount();
     const QString path = folder() + QStringLiteral("/Zelo.conf");
     writeFile(path, text);
     checkFile(path, text, saved, value);
+    waitForThreadsToEnd(threads);
     return 0;
 }
