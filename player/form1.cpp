@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -165,10 +166,22 @@ void Form1::connectControls()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label3Click();
+    if (watched != Label3)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        // A double click is press, release, double click, release: its first release was
+        // the click, so the release that ends it is none.
+        m_label3DoubleClicked = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        if (!std::exchange(m_label3DoubleClicked, false))
+            Label3Click();
+        return true;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -194,4 +194,6 @@ private:
     std::uint64_t m_volumeEvents = 0;
     // True while the bar is set from the device, which sends no volume.
     bool m_volumeFromDevice = false;
+    // True between a double click on the time label and the release that ends it.
+    bool m_label3DoubleClicked = false;
 };
