@@ -215,7 +215,8 @@ void Form4::Command3Click()
     if (m_store->count() == 0 || selected < 0 || selected >= m_store->count())
         return;
     m_host.gettrack();
-    const int current = modCommon::ToInt16(modCommon::LeadingNumber(label2Caption()));
+    // Read back at the width the current index has, so that no index above 32767 is cut.
+    const int current = modCommon::ToInt32(modCommon::LeadingNumber(label2Caption()));
     // The entries behind the removed one move up, the current one among them.
     if (selected < current)
         m_host.trmoins();

@@ -183,6 +183,24 @@ TEST_F(Form4Test, DoubleClickOnAnEntryPlaysIt)
     EXPECT_EQ(m_host.curtrack, 1);
 }
 
+TEST_F(Form4Test, RemoveReadsTheCurrentIndexBackAtItsFullWidth)
+{
+    // 50,000 entries with entry 45,000 current: removing entry 40,000 moves the current
+    // entry up by one, so the index follows it.
+    QStringList entries;
+    for (int i = 0; i < 50000; ++i)
+        entries.append(QStringLiteral("/m/%1.mp3").arg(i));
+    fill(entries);
+    m_host.curtrack = 45000;
+    m_form.setSelectedIndex(40000);
+
+    m_form.Command3Click();
+
+    EXPECT_EQ(m_host.calls, QStringList({ "gettrack", "trmoins" }));
+    EXPECT_EQ(m_host.curtrack, 44999);
+    EXPECT_EQ(m_form.store().entry(m_host.curtrack), "/m/45000.mp3");
+}
+
 TEST_F(Form4Test, DoubleClickWithNothingSelectedAsksForEntryMinusOne)
 {
     fill(kABC);
