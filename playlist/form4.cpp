@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -263,11 +264,29 @@ void Form4::dropPaths(const QStringList &paths)
     m_store->appendMany(paths);
 }
 
+bool Form4::belowTheEntries(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton
+        || PlNames->indexAt(event->position().toPoint()).isValid())
+        return false;
+    // Where there is no entry, a click keeps the selection that Remove works on, and a
+    // double click plays the last selection again.
+    if (event->type() == QEvent::MouseButtonPress)
+        PlNames->setFocus(Qt::MouseFocusReason);
+    if (event->type() == QEvent::MouseButtonDblClick)
+        m_host.gotrack(-1);
+    return true;
+}
+
 bool Form4::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != PlNames->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return belowTheEntries(static_cast<QMouseEvent *>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);

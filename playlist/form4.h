@@ -13,6 +13,7 @@ class ISettingsStore;
 class PlaylistStore;
 class QLabel;
 class QListView;
+class QMouseEvent;
 class QPushButton;
 
 // The playlist window "Playlist": shows the playlist store and lets the user fill and trim
@@ -77,6 +78,9 @@ protected:
 private:
     void createControls();
     void connectSignals();
+    // Handles a mouse button event of the list that lands below its entries; false for
+    // one that lands on an entry, which the list handles itself.
+    bool belowTheEntries(QMouseEvent *event);
 
     IPlaylistHost &m_host;
     ISettingsStore &m_settings;

@@ -183,6 +183,77 @@ TEST_F(Form4Test, DoubleClickOnAnEntryPlaysIt)
     EXPECT_EQ(m_host.curtrack, 1);
 }
 
+namespace {
+
+// Sends the events of a mouse gesture at a point of the list's viewport.
+void SendMouse(QWidget *viewport, QPoint at, std::initializer_list<QEvent::Type> types)
+{
+    for (const QEvent::Type type : types) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
+}
+
+const std::initializer_list<QEvent::Type> kDoubleClick { QEvent::MouseButtonPress,
+    QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease };
+const std::initializer_list<QEvent::Type> kClick { QEvent::MouseButtonPress,
+    QEvent::MouseButtonRelease };
+
+struct BelowRow
+{
+    const char *name;
+    QStringList entries;
+    int selectedBefore;
+    bool doubleClick;
+    QStringList calls;
+    int selectedAfter;
+    friend void PrintTo(const BelowRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class Form4BelowTheEntries : public Form4Test, public testing::WithParamInterface<BelowRow>
+{
+};
+
+} // namespace
+
+// Below the last entry there is no entry: a double click plays the last selection again
+// (gotrack with -1), and a single click leaves the selection that Remove works on.
+TEST_P(Form4BelowTheEntries, ClicksKeepTheSelectionAndADoubleClickAsksForMinusOne)
+{
+    const BelowRow &row = GetParam();
+    fill(row.entries);
+    m_form.show();
+    m_form.setSelectedIndex(row.selectedBefore);
+    QWidget *viewport = m_form.PlNames->viewport();
+    const QPoint below(viewport->width() / 2, viewport->height() - 2);
+    ASSERT_FALSE(m_form.PlNames->indexAt(below).isValid());
+
+    SendMouse(viewport, below, row.doubleClick ? kDoubleClick : kClick);
+
+    EXPECT_EQ(m_host.calls, row.calls);
+    EXPECT_EQ(m_form.selectedIndex(), row.selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form4BelowTheEntries,
+    testing::Values(BelowRow { "DoubleClickBelowTheLastEntry", kABC, 2, true, { "gotrack -1" }, 2 },
+        BelowRow { "DoubleClickWithNothingSelected", kABC, -1, true, { "gotrack -1" }, -1 },
+        BelowRow { "DoubleClickInAnEmptyList", {}, -1, true, { "gotrack -1" }, -1 },
+        BelowRow { "ClickBelowKeepsTheSelection", kABC, 1, false, {}, 1 },
+        BelowRow { "ClickInAnEmptyList", {}, -1, false, {}, -1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form4Test, RemoveAfterAClickBelowTheEntriesRemovesTheSelectedOne)
+{
+    fill(kABC);
+    m_form.show();
+    m_form.setSelectedIndex(0);
+    QWidget *viewport = m_form.PlNames->viewport();
+    SendMouse(viewport, QPoint(viewport->width() / 2, viewport->height() - 2), kClick);
+    m_form.Command3Click();
+    EXPECT_EQ(m_form.store().entries(), QStringList({ "/m/B.mp3", "/m/C.mp3" }));
+}
+
 TEST_F(Form4Test, RemoveReadsTheCurrentIndexBackAtItsFullWidth)
 {
     // 50,000 entries with entry 45,000 current: removing entry 40,000 moves the current
