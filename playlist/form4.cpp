@@ -3,6 +3,7 @@
 
 #include "common/numbers.h"
 #include "common/path_routines.h"
+#include "common/version.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -84,7 +85,8 @@ void Form4::createControls()
     Check1 = button(Picture::Shuffle, "Check1", "Shuffle", 0);
     Check1->setCheckable(true);
 
-    Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
+    // Where a web address stood: the program's name and version.
+    Label1 = new QLabel(QString::fromLatin1(zelo::kNameAndVersion), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);

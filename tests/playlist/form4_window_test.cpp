@@ -154,10 +154,11 @@ TEST_F(Form4Test, PlaylistShowsGreenSmallTextOnBlack)
     EXPECT_EQ(list->model(), &m_form.store());
 }
 
-TEST_F(Form4Test, WebAddressLabelIsCentredCyanOnBlack)
+TEST_F(Form4Test, WebAddressLabelNamesTheProgramCentredCyanOnBlack)
 {
     QLabel *label = m_form.Label1;
-    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_EQ(label->text(), "Zelo 0.7");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     EXPECT_EQ(label->alignment(), Qt::AlignCenter);
     EXPECT_TRUE(label->autoFillBackground());
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
