@@ -148,6 +148,9 @@ void Form1::connectControls()
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9Click);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Tick);
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
+    // Whatever loads or releases a track tells it by one of these.
+    connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
+    connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);
     // The seek bar acts only while its thumb is dragged.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
     // The volume bar acts on every change except during a drag, and on its release. A

@@ -180,6 +180,8 @@ private:
     // Makes title the marquee's title (from its start) and the marquee's accessible name.
     void setTitle(const QString &title);
     void advanceAtEnd();
+    // Marks the playlist row of curtrack as playing while a track is loaded.
+    void markPlayingEntry();
 
     Form1Services m_services;
     Form4 *m_form4 = nullptr;

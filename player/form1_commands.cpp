@@ -115,11 +115,13 @@ void Form1::SplitTrack()
 void Form1::resettrack()
 {
     state.curtrack = 0;
+    markPlayingEntry();
 }
 
 void Form1::trmoins()
 {
     --state.curtrack;
+    markPlayingEntry();
 }
 
 void Form1::gettrack()
@@ -132,6 +134,13 @@ void Form1::gotrack(int tr)
     state.curtrack = tr;
     SplitTrack();
     PlayIt();
+    markPlayingEntry();
+}
+
+void Form1::markPlayingEntry()
+{
+    if (m_form4 != nullptr)
+        m_form4->store().setPlayingRow(state.MediaControl ? state.curtrack : -1);
 }
 
 void Form1::getonefile2()
@@ -203,6 +212,7 @@ void Form1::dropPaths(const QStringList &paths)
         state.curtrack = 0;
         PlayIt();
     }
+    markPlayingEntry();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)

@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 #include "common/path_routines.h"
 #include "common/version.h"
+#include "platform/literal_text.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -67,6 +68,10 @@ void Form4::createControls()
     PlNames->setSelectionMode(QAbstractItemView::SingleSelection);
     PlNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PlNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Long paths lose their middle, so the file name at the end stays in sight; the whole
+    // path is the entry's tooltip, shown as it stands.
+    PlNames->setTextElideMode(Qt::ElideMiddle);
+    PlNames->setItemDelegate(new LiteralToolTipDelegate(PlNames));
     PlNames->setPalette(
         coloured(PlNames->palette(), QPalette::Base, QPalette::Text, QColor(0x00, 0xC0, 0x00)));
     PlNames->setFont(twips::SansFont(6.75));

@@ -5,11 +5,14 @@
 #include "support/hostile_text.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowAt1500Twips)
@@ -240,6 +243,79 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShuffleSwitch,
         ShuffleWay { "Toggle", [](QPushButton &b) { b.toggle(); } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+
+// How many pixels of an image are drawn in the list's green.
+int GreenInk(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 32 && c.green() > c.red() + 16 && c.green() > c.blue() + 16)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(Form4Test, ThePlayingEntryIsDrawnBoldWithoutTouchingTheSelection)
+{
+    fill({ "/m/same.mp3", "/m/same.mp3", "/m/same.mp3" });
+    m_form.show();
+    m_form.setSelectedIndex(2);
+    m_form.store().setPlayingRow(1);
+
+    const auto inkOf = [this](int row) {
+        const QRect rect = m_form.PlNames->visualRect(m_form.store().index(row));
+        return GreenInk(m_form.PlNames->viewport()->grab(rect).toImage());
+    };
+    EXPECT_GT(inkOf(1), inkOf(0) * 11 / 10) << "the playing entry is not drawn bolder";
+    EXPECT_TRUE(m_form.store().index(1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m_form.store().index(0).data(Qt::FontRole).isValid());
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form.PlNames);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Description), "Playing");
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), "");
+
+    m_form.store().setPlayingRow(-1);
+    EXPECT_EQ(inkOf(1), inkOf(0));
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+}
+
+TEST_F(Form4Test, ALongEntryKeepsItsStartAndItsFileNameInSightAndShowsItsWholePathAsTooltip)
+{
+    const QString deep = QStringLiteral("deep/").repeated(40);
+    const QString entry = QStringLiteral("/music/") + deep + QStringLiteral("The File Name.mp3");
+    // Each differs from the entry at one end only.
+    const QString otherName = QStringLiteral("/music/") + deep + QStringLiteral("Some Other.mp3");
+    const QString otherStart
+        = QStringLiteral("/tunes/") + deep + QStringLiteral("The File Name.mp3");
+    fill({ entry, otherName, otherStart });
+    m_form.show();
+    const auto drawn = [this](int row) {
+        const QRect rect = m_form.PlNames->visualRect(m_form.store().index(row));
+        return m_form.PlNames->viewport()
+            ->grab(rect.intersected(m_form.PlNames->viewport()->rect()))
+            .toImage();
+    };
+    ASSERT_GT(QFontMetrics(m_form.PlNames->font()).horizontalAdvance(entry),
+        m_form.PlNames->viewport()->width());
+    EXPECT_NE(drawn(0), drawn(1)) << "the file name is not in sight";
+    EXPECT_NE(drawn(0), drawn(2)) << "the start of the path is not in sight";
+
+    const QRect row = m_form.PlNames->visualRect(m_form.store().index(0));
+    const QPoint spot(m_form.PlNames->viewport()->width() / 2, row.center().y());
+    QHelpEvent help(QEvent::ToolTip, spot, m_form.PlNames->viewport()->mapToGlobal(spot));
+    QApplication::sendEvent(m_form.PlNames->viewport(), &help);
+    EXPECT_EQ(hostile::ShownToolTip(), entry);
+    QToolTip::hideText();
+}
+
 class HostileEntry : public Form4Test, public testing::WithParamInterface<hostile::HostileText>
 {
 };
@@ -262,6 +338,12 @@ TEST_P(HostileEntry, ShowsLiterallyAndIsReadAsItStands)
     const QImage drawn = m_form.PlNames->viewport()->grab(row).toImage();
     const int expected = QFontMetrics(m_form.PlNames->font()).tightBoundingRect(entry).width();
     EXPECT_NEAR(hostile::GreenInkWidth(drawn), expected, std::max(3, expected / 20));
+
+    QHelpEvent help(
+        QEvent::ToolTip, row.center(), m_form.PlNames->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(m_form.PlNames->viewport(), &help);
+    EXPECT_EQ(hostile::ShownToolTip(), entry);
+    QToolTip::hideText();
     EXPECT_FALSE(watch.opened());
 }
 
