@@ -40,6 +40,7 @@ public:
     void setAppendFlag(int) override { }
     void getonefile2() override { }
     void focusMainWindow() override { }
+    [[nodiscard]] QRect mainWindowFrame() const override { return {}; }
 };
 
 class NoSettings final : public ISettingsStore

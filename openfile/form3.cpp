@@ -15,11 +15,9 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolTip>
 
@@ -122,12 +120,18 @@ void Form3::Load()
 
 void Form3::placeFromSettings()
 {
-    m_place
-        = windowplace::Restore(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
-    // A position saved for a screen that is gone would leave the window out of reach.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr && !screen->virtualGeometry().intersects(frameGeometry()))
-        move(Rect(1500, 1500, 0, 0).topLeft());
+    // With nothing stored the window opens just right of the main window, leaving it free.
+    const auto rightOfMain = [this](const QSize &frame) {
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right);
+    };
+    m_place = windowplace::Restore(
+        *this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"), rightOfMain);
+}
+
+void Form3::showEvent(QShowEvent *event)
+{
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
 }
 
 void Form3::Drive1_Change()

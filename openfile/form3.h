@@ -56,6 +56,7 @@ protected:
     // Enter is OK and Escape is the close box, wherever the focus is in the window (a list
     // or a button that uses the key itself comes first).
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -83,6 +84,6 @@ private:
     QStringList m_volumes;
     QString m_shownDrive;
     bool m_closed = false;
-    // Where Load placed the window (before moving it back on screen), for OK to write back.
+    // Where Load placed the window, for OK to write back.
     windowplace::Place m_place;
 };

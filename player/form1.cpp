@@ -167,6 +167,12 @@ void Form1::connectControls()
         VScroll1, &QScrollBar::sliderReleased, this, [this] { VScroll1Change(VScroll1->value()); });
 }
 
+void Form1::showEvent(QShowEvent *event)
+{
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != Label3)

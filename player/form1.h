@@ -116,6 +116,7 @@ public:
     void clearPlaylist() override;
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
+    [[nodiscard]] QRect mainWindowFrame() const override { return frameGeometry(); }
 
     // IPlayerView and IPlayerCommands, for the desktop side.
     [[nodiscard]] const PlayerState &playerState() const override { return state; }
@@ -164,6 +165,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 

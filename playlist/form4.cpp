@@ -131,8 +131,19 @@ void Form4::Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_place
-        = windowplace::Restore(*this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
+    // With nothing stored the window opens just below the main window, leaving it free.
+    const auto belowMain = [this](const QSize &frame) {
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below);
+    };
+    m_place = windowplace::Restore(
+        *this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"), belowMain);
+}
+
+void Form4::showEvent(QShowEvent *event)
+{
+    // The main window is on screen by now, with the frame a window manager gave it.
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
 }
 
 void Form4::Unload()

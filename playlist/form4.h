@@ -74,6 +74,7 @@ protected:
     // Enter plays the selected entry (as a double-click does), Delete removes it (as the
     // remove button does); a focused button takes Enter first.
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createControls();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/form3.h"
 
+#include "common/numbers.h"
 #include "fakes/fake_openfile_host.h"
 #include "fakes/memory_settings.h"
 #include "openfile/drive_list.h"
@@ -14,10 +15,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -208,8 +211,7 @@ class Form3SavedPlace : public Form3Window, public ::testing::WithParamInterface
 {
 };
 
-// A place the window still stands at is written back as it was read; a place off every
-// screen, which the window left for 1500 twips, is written as that.
+// A place the window still stands at is written back as it was read.
 TEST_P(Form3SavedPlace, OkWritesThePlaceTheWindowStandsAt)
 {
     settings.values.insert(QStringLiteral("left3"), QString::fromUtf8(GetParam().stored));
@@ -221,8 +223,49 @@ TEST_P(Form3SavedPlace, OkWritesThePlaceTheWindowStandsAt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Form3, Form3SavedPlace,
-    ::testing::Values(SavedPlaceCase { " 1507", " 1507" },
-        SavedPlaceCase { "3000.5xyz", " 3000.5" }, SavedPlaceCase { "99999999", " 1500" }));
+    ::testing::Values(
+        SavedPlaceCase { " 1507", " 1507" }, SavedPlaceCase { "3000.5xyz", " 3000.5" }));
+
+// Within the screen's area; a window wider or higher than it starts at its left or top.
+void ExpectWithinTheScreen(const QWidget &window)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window.frameGeometry();
+    if (frame.width() <= area.width())
+        EXPECT_TRUE(frame.left() >= area.left() && frame.right() <= area.right()) << frame.x();
+    else
+        EXPECT_EQ(frame.left(), area.left());
+    if (frame.height() <= area.height())
+        EXPECT_TRUE(frame.top() >= area.top() && frame.bottom() <= area.bottom()) << frame.y();
+    else
+        EXPECT_EQ(frame.top(), area.top());
+}
+
+// A place off every screen (saved at another scale, or on a screen that is gone) comes
+// onto the nearest screen, and OK writes where the window then stands.
+TEST_F(Form3Window, APlaceOffEveryScreenComesOntoTheNearestOneAndOkWritesIt)
+{
+    settings.values.insert(QStringLiteral("left3"), QStringLiteral("99999999"));
+    settings.values.insert(QStringLiteral("top3"), QStringLiteral("99999999"));
+    open();
+    ExpectWithinTheScreen(*m_form);
+    QTest::mouseClick(m_form->Command1, Qt::LeftButton);
+    EXPECT_EQ(
+        modCommon::LeadingNumber(settings.values.value(QStringLiteral("left3"))), m_form->x() * 15);
+    EXPECT_EQ(
+        modCommon::LeadingNumber(settings.values.value(QStringLiteral("top3"))), m_form->y() * 15);
+}
+
+TEST_F(Form3Window, WithNothingStoredItOpensJustRightOfTheMainWindow)
+{
+    open();
+    // The main window stands at 100,100 and is 176 wide.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    if (area.right() + 1 >= 276 + m_form->frameGeometry().width()) {
+        EXPECT_EQ(m_form->pos(), QPoint(276, 100));
+    }
+    ExpectWithinTheScreen(*m_form);
+}
 
 TEST_F(Form3Window, ShutdownCloseWritesNothingAndStartsNothing)
 {
@@ -351,7 +394,7 @@ TEST_P(Form3Position, ComesFromTheStoredTwips)
 
 INSTANTIATE_TEST_SUITE_P(Form3, Form3Position,
     ::testing::Values(PositionCase { " 1500", 100 }, PositionCase { "3000.5xyz", 200 },
-        PositionCase { "abc", 0 }, PositionCase { "99999999", 100 }));
+        PositionCase { "abc", 0 }));
 
 TEST_F(Form3Window, IsAFixedToolWindowWithItsCaptionAndFonts)
 {

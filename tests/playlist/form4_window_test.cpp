@@ -7,19 +7,34 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolTip>
 #include <functional>
 
-TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowAt1500Twips)
+namespace {
+
+// The left edge of the playlist window lined up with the main window's at 100, unless
+// that would put its right part off a small screen.
+int LeftBelowTheMainWindow(const QWidget &window)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return std::min(100, area.right() + 1 - window.frameGeometry().width());
+}
+
+} // namespace
+
+TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowJustBelowTheMainWindow)
 {
     m_form.Load();
     EXPECT_EQ(m_settings.reads, QStringList({ "left4", "top4" }));
-    EXPECT_EQ(m_form.pos(), QPoint(100, 100));
+    // The main window stands at 100,100 and is 64 high.
+    EXPECT_EQ(m_form.pos(), QPoint(LeftBelowTheMainWindow(m_form), 164));
     EXPECT_TRUE(m_form.isLoaded());
     EXPECT_FALSE(m_form.isVisible());
     EXPECT_EQ(m_form.shuffleValue(), 0);
@@ -35,14 +50,38 @@ TEST_F(Form4Test, LoadReadsTheLeadingNumberOfEachEdgeOnce)
     EXPECT_EQ(m_form.pos(), QPoint(200, 0));
 }
 
-TEST_F(Form4Test, AStoredPlaceFarOffTheScreenDoesNotBreakTheWindow)
+TEST_F(Form4Test, AStoredPlaceFarOffTheScreenComesOntoTheScreen)
 {
     m_settings.values = { { "left4", "1e300" }, { "top4", "-1e300" } };
     m_form.Load();
-    EXPECT_GT(m_form.x(), 0);
-    EXPECT_LT(m_form.y(), 0);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(m_form.pos(), QPoint(area.right() + 1 - m_form.width(), area.top()));
     m_form.Unload();
-    EXPECT_GT(modCommon::LeadingNumber(m_settings.values["left4"]), 0);
+    EXPECT_EQ(modCommon::LeadingNumber(m_settings.values["left4"]), m_form.x() * 15);
+    EXPECT_EQ(modCommon::LeadingNumber(m_settings.values["top4"]), m_form.y() * 15);
+}
+
+// The main window's frame grows by a title bar once a window manager shows it.
+TEST_F(Form4Test, AFirstRunPlaceFollowsTheMainWindowsFrameWhenFirstShown)
+{
+    m_form.Load();
+    m_host.mainFrame = QRect(100, 100, 178, 89);
+    m_form.show();
+    const QPoint below(LeftBelowTheMainWindow(m_form), 189);
+    EXPECT_EQ(m_form.pos(), below);
+    m_form.hide();
+    m_host.mainFrame = QRect(300, 100, 178, 89);
+    m_form.show();
+    EXPECT_EQ(m_form.pos(), below) << "only the first showing follows it";
+}
+
+TEST_F(Form4Test, AStoredPlaceIsKeptWhenFirstShown)
+{
+    m_settings.values = { { "left4", " 3000" }, { "top4", " 3000" } };
+    m_form.Load();
+    m_host.mainFrame = QRect(100, 100, 178, 89);
+    m_form.show();
+    EXPECT_EQ(m_form.pos(), QPoint(200, 200));
 }
 
 TEST_F(Form4Test, SettingTheShuffleSwitchLoadsTheWindowFirst)
@@ -60,8 +99,9 @@ TEST_F(Form4Test, UnloadWritesPlaceAndShuffleThenHandsTheFocusBack)
     m_form.Unload();
 
     EXPECT_EQ(m_settings.writes, QStringList({ "left4", "top4", "shuffle" }));
-    EXPECT_EQ(m_settings.values["left4"], " 1500");
-    EXPECT_EQ(m_settings.values["top4"], " 1500");
+    EXPECT_EQ(
+        modCommon::LeadingNumber(m_settings.values["left4"]), LeftBelowTheMainWindow(m_form) * 15);
+    EXPECT_EQ(m_settings.values["top4"], " 2460");
     EXPECT_EQ(m_settings.values["shuffle"], " 1");
     EXPECT_EQ(m_host.calls, QStringList({ "focusMainWindow" }));
     EXPECT_FALSE(m_form.isLoaded());
