@@ -3,6 +3,8 @@
 
 #include "common/logging.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -15,6 +17,7 @@ struct LatestRequest::Handoff
     std::mutex mutex;
     // Null once the request object is gone: a late result then goes nowhere.
     LatestRequest *receiver = nullptr;
+    std::atomic<int> running { 0 };
 };
 
 LatestRequest::LatestRequest(QObject *parent)
@@ -43,7 +46,11 @@ void LatestRequest::start(std::function<Apply()> work)
     // Work that goes on from one request to the next counts from the first.
     if (!m_busy && !m_busyDelay.isActive())
         m_busyDelay.start();
+    ++m_handoff->running;
     auto run = [handoff = m_handoff, ticket, work = std::move(work)] {
+        // Counts the run as ended once its result has been posted or thrown away.
+        const std::unique_ptr<Handoff, void (*)(Handoff *)> ended(
+            handoff.get(), [](Handoff *shared) { --shared->running; });
         Apply apply;
         try {
             apply = work();
@@ -68,6 +75,11 @@ void LatestRequest::start(std::function<Apply()> work)
             lcCommon, "No thread for slow work (%s): it runs on the window thread", error.what());
         run();
     }
+}
+
+int LatestRequest::runsUnderWay() const
+{
+    return m_handoff->running.load();
 }
 
 void LatestRequest::cancel()

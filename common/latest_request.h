@@ -36,6 +36,9 @@ public:
     [[nodiscard]] bool pending() const { return m_pending; }
     // True while busyChanged last said so.
     [[nodiscard]] bool busy() const { return m_busy; }
+    // How many runs have not ended yet, the dropped ones among them: once this is 0 every
+    // result has been posted to this object or thrown away.
+    [[nodiscard]] int runsUnderWay() const;
 
 signals:
     // True once a request has been under way for kBusyDelayMs, false when it ends.
