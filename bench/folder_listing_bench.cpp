@@ -6,6 +6,7 @@
 #include "fakes/fake_openfile_host.h"
 #include "fakes/fake_playlist_host.h"
 #include "fakes/memory_settings.h"
+#include "openfile/drive_list.h"
 #include "openfile/file_list_box.h"
 #include "openfile/form3.h"
 #include "playlist/form4.h"
@@ -103,8 +104,9 @@ int main(int argc, char **argv)
     settings.values.insert(QStringLiteral("lastpath"), dir.path());
     settings.values.insert(QStringLiteral("lastdrive"), QStringLiteral("/"));
     FakeOpenFileHost openHost;
+    openfile::CurrentFolders currentFolders;
     const Figures openFile = Best([&] {
-        auto *form3 = new Form3(openHost, settings);
+        auto *form3 = new Form3(openHost, settings, currentFolders);
         form3->setVolumes({ QStringLiteral("/") });
         const Figures figures = Measure(
             [&] {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "openfile/drive_list.h"
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/window_place.h"
@@ -188,6 +189,8 @@ private:
     Form1Services m_services;
     Form4 *m_form4 = nullptr;
     QPointer<Form3> m_form3;
+    // Each volume's current folder in the open-file window, for this run.
+    openfile::CurrentFolders m_currentFolders;
     bool m_unloaded = false;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;

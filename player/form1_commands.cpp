@@ -146,7 +146,7 @@ void Form1::markPlayingEntry()
 void Form1::getonefile2()
 {
     if (!m_form3) {
-        m_form3 = new Form3(*this, m_services.settings);
+        m_form3 = new Form3(*this, m_services.settings, m_currentFolders);
         m_form3->Load();
     }
     m_form3->show();
