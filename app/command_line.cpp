@@ -4,14 +4,32 @@
 #include <QDir>
 #include <QUrl>
 
-QString CommandLineText(const QStringList &arguments, const QString &currentFolder)
+namespace {
+
+QString absolutePath(QString path, const QString &currentFolder)
 {
-    if (arguments.size() < 2 || arguments.at(1).isEmpty())
-        return {};
-    QString path = arguments.at(1);
     if (path.startsWith(QStringLiteral("file://")))
         path = QUrl(path).toLocalFile();
     if (QDir::isRelativePath(path))
         path = QDir::cleanPath(QDir(currentFolder).filePath(path));
-    return u'"' + path + u'"';
+    return path;
+}
+
+} // namespace
+
+QString CommandLineText(const QStringList &arguments, const QString &currentFolder)
+{
+    if (arguments.size() < 2 || arguments.at(1).isEmpty())
+        return {};
+    return u'"' + absolutePath(arguments.at(1), currentFolder) + u'"';
+}
+
+QStringList FileArguments(const QStringList &arguments, const QString &currentFolder)
+{
+    QStringList paths;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (!arguments.at(i).isEmpty())
+            paths.append(absolutePath(arguments.at(i), currentFolder));
+    }
+    return paths;
 }

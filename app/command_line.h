@@ -8,3 +8,8 @@
 // the first argument made absolute against the current folder, between double quotes;
 // the empty text without arguments. Further arguments are ignored.
 [[nodiscard]] QString CommandLineText(const QStringList &arguments, const QString &currentFolder);
+
+// Every argument after the program's name as an absolute path: a relative one made
+// absolute against the current folder, a file: URL turned into its path; empty arguments
+// are left out. These are what a start hands to a player that already runs.
+[[nodiscard]] QStringList FileArguments(const QStringList &arguments, const QString &currentFolder);

@@ -1,22 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the player's parts and wires them together.
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/shutdown_signals.h"
 #include "common/version.h"
 #include "desktop/desktop.h"
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
+#include "platform/instance_bus.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
 #include "platform/qt_message_box.h"
+#include "platform/settings_location.h"
+#include "platform/x11_display.h"
 #include "player/form1.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <cstdio>
 
 namespace {
+
+constexpr int kSettingsWriteBoundMs = 1500;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -28,8 +35,10 @@ bool printInformation(const QStringList &arguments)
         return true;
     }
     if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
-        std::puts("Usage: zelo [FILE]\n"
-                  "Plays FILE (an MP3 file) and shows the Zelo player.\n\n"
+        std::puts("Usage: zelo [FILE]...\n"
+                  "Plays FILE (an MP3 file) and shows the Zelo player. Several files are\n"
+                  "added to the playlist and the first of them plays. While a player runs\n"
+                  "in this session, the files go to that player instead.\n\n"
                   "  --help     show this help and exit\n"
                   "  --version  show the version and exit");
         return true;
@@ -47,22 +56,45 @@ QStringList rawArguments(int argc, char **argv)
 
 } // namespace
 
+// How long a second start waits for the running player to take its files.
+constexpr int kHandOverTimeoutMs = 8000;
+
 int main(int argc, char **argv)
 {
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
         return 0;
+    // One player per session: a player that runs already gets the files, and this start ends.
+    const QStringList files = FileArguments(arguments, QDir::currentPath());
+    InstanceBus instance;
+    if (instance.claim(files, kHandOverTimeoutMs) == InstanceBus::Claim::HandedOver)
+        return 0;
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    // Without a display the window toolkit would abort; say what is missing instead.
+    platform::X11DisplayProbe display;
+    if (const QString problem = DisplayProblem(qEnvironmentVariable("QT_QPA_PLATFORM"),
+            qgetenv("DISPLAY"), [&](const QByteArray &name) { return display.open(name); });
+        !problem.isEmpty()) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+        return 1;
+    }
+    // The player starts now: GStreamer loads its plugin registry meanwhile, off the UI
+    // thread.
+    FilgraphManagerFactory::LoadInBackground();
     QApplication app(argc, argv);
+    display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
     QApplication::setApplicationVersion(QString::fromLatin1(zelo::kVersion));
     QApplication::setDesktopFileName(QStringLiteral("zelo"));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    QSettingsStore settings;
+    const QString settingsFile = platform::UserSettingsFile();
+    if (settingsFile.isEmpty())
+        std::fputs("zelo: no home folder; settings will not be saved\n", stderr);
+    QSettingsStore settings(settingsFile);
     FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
     FixedSeedRandom random;
     QtMessageBox messages;
@@ -73,9 +105,26 @@ int main(int argc, char **argv)
 
     Form1 form1(services);
     desktop.attach(form1, form1);
-    QObject::connect(&form1, &Form1::shutDown, &app, &QApplication::quit, Qt::QueuedConnection);
+    // The shutdown's settings go to the file in one write while the event loop still runs;
+    // the program ends once it is written, or after a bound if the file system hangs.
+    QObject::connect(
+        &form1, &Form1::shutDown, &app,
+        [&settings] {
+            settings.Flush([] { QCoreApplication::quit(); });
+            QTimer::singleShot(kSettingsWriteBoundMs, qApp, [] { QCoreApplication::quit(); });
+        },
+        Qt::QueuedConnection);
     ShutdownSignals stopSignals;
     QObject::connect(&stopSignals, &ShutdownSignals::requested, &form1, &Form1::close);
-    form1.Load(CommandLineText(arguments, QDir::currentPath()));
+    QObject::connect(&instance, &InstanceBus::openRequested, &form1, &Form1::openFiles);
+    // A start after the shutdown plays by itself rather than handing its files to us.
+    QObject::connect(&form1, &Form1::shutDown, &instance, &InstanceBus::release);
+    if (files.size() > 1) {
+        // As a running player takes several files: appended, and the first plays.
+        form1.Load(QString());
+        form1.openFiles(files);
+    } else {
+        form1.Load(CommandLineText(arguments, QDir::currentPath()));
+    }
     return QApplication::exec();
 }

@@ -56,6 +56,8 @@ int main(int argc, char **argv)
     form.form4().setShuffleValue(1);
     const double shuffled = microsecondsEach(2000, [&] { form.Command8Click(); });
     const double advance = microsecondsEach(2000, [&] {
+        // The engine reports the track opened, then the clock finds its end.
+        graphs.settle();
         graphs.current()->position = graphs.current()->duration;
         form.Timer3Tick();
     });

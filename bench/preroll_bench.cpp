@@ -3,6 +3,7 @@
 // while one track plays. Usage: preroll_bench [sink description], default
 // "fakesink sync=true"; run it inside scripts/with-services for "pulsesink".
 #include "platform/gst_graph_factory.h"
+#include "support/engine_events.h"
 #include "support/test_audio.h"
 
 #include <QCoreApplication>
@@ -66,23 +67,31 @@ int main(int argc, char **argv)
                 std::fprintf(stderr, "no graph\n");
                 return 1;
             }
+            RecordedEvents events;
             QElapsedTimer clock;
             clock.start();
-            if (!graph->RenderFile(file)) {
-                std::fprintf(stderr, "render failed: %s\n", qPrintable(graph->ErrorText()));
+            graph->RenderFile(file, events);
+            // Blocks in the event loop until the report comes, so no polling pause adds up.
+            while (!events.settled())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (!events.rendered) {
+                std::fprintf(stderr, "render failed: %s\n", qPrintable(events.reason));
                 return 1;
             }
+            // From the call to the report on the UI thread, the event loop spinning.
             times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
         }
         Report(file == cbr ? "preroll, CBR 128k, 30 s" : "preroll, VBR V2, 30 s", times);
     }
 
     auto graph = factory.CreateGraph();
-    if (!graph || !graph->RenderFile(cbr) || !graph->Run()) {
+    RecordedEvents events;
+    if (!graph || !enginetest::Render(*graph, cbr, events)) {
         std::fprintf(stderr, "could not play\n");
         return 1;
     }
-    testaudio::WaitFor([&] { return graph->CurrentPosition() > 2.0 || graph->Failed(); }, 10000);
+    graph->Run();
+    testaudio::WaitFor([&] { return graph->CurrentPosition() > 2.0 || events.failed; }, 10000);
     std::printf(
         "RSS while playing: %ld KiB (position %.2f s)\n", ResidentKiB(), graph->CurrentPosition());
     graph.reset();

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/numbers.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace modCommon {
 
@@ -49,8 +52,8 @@ void appendExponent(const QString &text, qsizetype i, std::string &out)
         out += exponent;
 }
 
-// Collects the characters of the leading number (whitespace removed) into a plain
-// ASCII text that std::strtod reads without any locale surprise.
+// Collects the characters of the leading number (whitespace removed) into a plain ASCII
+// text: an optional sign, digits with at most one ".", an optional exponent "e".
 std::string leadingNumberText(const QString &text)
 {
     std::string out;
@@ -87,6 +90,59 @@ std::string leadingNumberText(const QString &text)
     return out;
 }
 
+// The power of ten of a number text's first significant digit, roughly: positive when the
+// number is 1 or more. Only used to tell an overflow from an underflow.
+long long magnitude(std::string_view digits)
+{
+    long long exponent = 0;
+    if (const auto e = digits.find('e'); e != std::string_view::npos) {
+        long long value = 0;
+        const std::string_view text = digits.substr(e + 1);
+        const bool negative = !text.empty() && text.front() == '-';
+        for (const char c : text) {
+            if (c >= '0' && c <= '9')
+                value = std::min(value * 10 + (c - '0'), 1'000'000'000LL);
+        }
+        exponent = negative ? -value : value;
+        digits = digits.substr(0, e);
+    }
+    long long whole = 0;
+    long long zeros = 0;
+    bool significant = false;
+    bool point = false;
+    for (const char c : digits) {
+        if (c == '.') {
+            point = true;
+        } else if (c != '0' || significant) {
+            if (!point)
+                ++whole;
+            significant = true;
+            if (point)
+                break;
+        } else if (point) {
+            ++zeros;
+        }
+    }
+    return exponent + (whole > 0 ? whole : -zeros);
+}
+
+// Reads a text made by leadingNumberText the same way in every locale: std::from_chars
+// knows nothing of the C library's locale, whose decimal point may be a comma.
+double readNumber(const std::string &text)
+{
+    std::string_view digits(text);
+    const bool negative = digits.front() == '-';
+    if (digits.front() == '-' || digits.front() == '+')
+        digits.remove_prefix(1);
+    double value = 0;
+    const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (result.ec == std::errc::result_out_of_range)
+        value = magnitude(digits) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    else if (result.ec != std::errc {})
+        value = 0;
+    return negative ? -value : value;
+}
+
 template <typename T> T saturate(double value)
 {
     if (std::isnan(value))
@@ -105,7 +161,7 @@ double LeadingNumber(const QString &text)
     const std::string number = leadingNumberText(text);
     if (number.empty())
         return 0.0;
-    return std::strtod(number.c_str(), nullptr);
+    return readNumber(number);
 }
 
 double RoundHalfEven(double value)

@@ -35,11 +35,23 @@ public:
         if (takesCommands())
             m_commands->setVolumeBar(value);
     }
+    void PlayFrom(std::int32_t SPos) override
+    {
+        if (takesCommands())
+            m_commands->PlayFrom(SPos);
+    }
+    void openFiles(const QStringList &paths) override
+    {
+        if (takesCommands())
+            m_commands->openFiles(paths);
+    }
 
 private:
     [[nodiscard]] bool takesCommands() const { return m_view != nullptr && !m_view->isShutDown(); }
     void playbackChanged() override { }
     void trackChanged() override { }
+    void durationChanged() override { }
+    void seeked(double) override { }
     void volumeBarChanged() override { }
     void playerShutDown() override
     {

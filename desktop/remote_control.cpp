@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/remote_control.h"
 
+#include "common/numbers.h"
+#include "common/title_from_name.h"
 #include "player/command_code.h"
 #include "player/player_commands.h"
 #include "trackinfo/tag_info.h"
@@ -45,8 +47,17 @@ void RemoteControl::playbackChanged()
 
 void RemoteControl::trackChanged()
 {
-    ++m_trackNumber;
     m_service.changed();
+}
+
+void RemoteControl::durationChanged()
+{
+    m_service.changed();
+}
+
+void RemoteControl::seeked(double seconds)
+{
+    m_service.seeked(std::llround(seconds * 1e6));
 }
 
 void RemoteControl::volumeBarChanged()
@@ -129,6 +140,39 @@ void RemoteControl::raise()
         m_commands.showMainWindow();
 }
 
+void RemoteControl::seekBy(std::int64_t offsetUs)
+{
+    const PlayerState *s = state();
+    if (!takesCommands() || s == nullptr || !s->MediaPosition)
+        return;
+    const double now = s->MediaPosition->CurrentPosition();
+    const double target = (std::isfinite(now) ? now : 0.0) + static_cast<double>(offsetUs) / 1e6;
+    m_commands.PlayFrom(modCommon::ToInt32(target));
+}
+
+void RemoteControl::setPosition(const QString &trackId, std::int64_t positionUs)
+{
+    if (!takesCommands() || trackId != track().trackId)
+        return;
+    m_commands.PlayFrom(modCommon::ToInt32(static_cast<double>(positionUs) / 1e6));
+}
+
+void RemoteControl::openUri(const QString &uri)
+{
+    const QUrl url(uri);
+    if (!takesCommands() || !url.isLocalFile())
+        return;
+    const QString path = url.toLocalFile();
+    // A second start is handed absolute paths only; so is this.
+    if (!QDir::isAbsolutePath(path))
+        return;
+    // The open may show a message box; answer the call first.
+    QTimer::singleShot(0, this, [this, path] {
+        if (takesCommands())
+            m_commands.openFiles({ path });
+    });
+}
+
 QString RemoteControl::playbackStatus() const
 {
     const PlayerState *s = state();
@@ -141,18 +185,23 @@ RemoteTrack RemoteControl::track() const
 {
     RemoteTrack track;
     const PlayerState *s = state();
-    if (s == nullptr || s->SongPath.isEmpty())
+    if (s == nullptr || m_view.loadedTrack().serial == 0)
         return track;
-    track.trackId = QStringLiteral("/org/zelo/track/%1").arg(m_trackNumber);
-    track.title = TagText(s->CurrentTag.Title);
+    const LoadedTrack &loaded = m_view.loadedTrack();
+    track.trackId = QStringLiteral("/org/zelo/track/%1").arg(loaded.serial);
+    track.url = QUrl::fromLocalFile(QDir::cleanPath(loaded.path)).toString(QUrl::FullyEncoded);
+    // Only a tag read from this file describes it; a short file keeps the previous one.
+    if (loaded.tagRead) {
+        track.title = TagText(s->CurrentTag.Title);
+        if (const QString artist = TagText(s->CurrentTag.Artist); !artist.isEmpty())
+            track.artists = QStringList { artist };
+        track.album = TagText(s->CurrentTag.Album);
+    }
     if (track.title.isEmpty())
-        track.title = s->titre.trimmed();
-    if (const QString artist = TagText(s->CurrentTag.Artist); !artist.isEmpty())
-        track.artists = QStringList { artist };
-    track.album = TagText(s->CurrentTag.Album);
-    if (std::isfinite(s->SongLen) && s->SongLen > 0)
+        track.title = loaded.failed ? loaded.fileName : modCommon::TitleFromName(loaded.fileName);
+    // The length is the engine's, and only a track that plays has one.
+    if (!loaded.failed && std::isfinite(s->SongLen) && s->SongLen > 0)
         track.lengthUs = std::llround(s->SongLen * 1e6);
-    track.url = QUrl::fromLocalFile(QDir::cleanPath(s->SongPath)).toString(QUrl::FullyEncoded);
     return track;
 }
 

@@ -12,9 +12,10 @@ class IPlayerCommands;
 enum class CommandCode : std::int16_t;
 
 // The main window as a remote control sees it, on the session bus as an MPRIS player.
-// Every method runs the main window's own command codes, so the remote control does just
-// what the buttons and the tray menu do. Changes of playback, track and volume are
-// announced as they happen; at the player's shutdown the service leaves the bus and the
+// Every method runs the main window's own command codes and operations, so the remote
+// control does just what the buttons and the tray menu do. Changes of playback, track,
+// length and volume are announced as they happen, and every seek of the player (also the
+// seek bar's) as Seeked; at the player's shutdown the service leaves the bus and the
 // remote control reads and calls nothing more.
 class RemoteControl final : public QObject, public IRemoteTarget, private IPlayerWatcher
 {
@@ -38,6 +39,11 @@ public:
     void previous() override;
     void quit() override;
     void raise() override;
+    // Both go through PlayFrom: whole seconds, clamped to the track as the seek bar is.
+    void seekBy(std::int64_t offsetUs) override;
+    void setPosition(const QString &trackId, std::int64_t positionUs) override;
+    // A file: URI plays as a second start with that file would; other schemes are ignored.
+    void openUri(const QString &uri) override;
 
     [[nodiscard]] QString playbackStatus() const override;
     [[nodiscard]] RemoteTrack track() const override;
@@ -49,6 +55,8 @@ public:
 private:
     void playbackChanged() override;
     void trackChanged() override;
+    void durationChanged() override;
+    void seeked(double seconds) override;
     void volumeBarChanged() override;
     void playerShutDown() override;
 
@@ -62,6 +70,4 @@ private:
     IPlayerCommands &m_commands;
     bool m_playerGone = false;
     MprisService m_service;
-    // Counts the tracks started, for the track's object path.
-    int m_trackNumber = 0;
 };

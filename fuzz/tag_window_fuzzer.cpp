@@ -17,16 +17,18 @@ struct FieldPlace
     QString TagInfo::*field;
     qsizetype offset; // from the first letter of the marker
     int width;
+    // A text field ends at its first zero byte; Track and Genre are numbers.
+    bool text;
 };
 
 const FieldPlace kFields[] = {
-    { "Title", &TagInfo::Title, 3, 30 },
-    { "Artist", &TagInfo::Artist, 33, 30 },
-    { "Album", &TagInfo::Album, 63, 30 },
-    { "Year", &TagInfo::Year, 93, 4 },
-    { "Comment", &TagInfo::Comment, 97, 29 },
-    { "Track", &TagInfo::Track, 126, 1 },
-    { "Genre", &TagInfo::Genre, 127, 1 },
+    { "Title", &TagInfo::Title, 3, 30, true },
+    { "Artist", &TagInfo::Artist, 33, 30, true },
+    { "Album", &TagInfo::Album, 63, 30, true },
+    { "Year", &TagInfo::Year, 93, 4, true },
+    { "Comment", &TagInfo::Comment, 97, 29, true },
+    { "Track", &TagInfo::Track, 126, 1, false },
+    { "Genre", &TagInfo::Genre, 127, 1, false },
 };
 
 // 0-based place of the first "tag" in any ASCII case, or -1.
@@ -62,11 +64,13 @@ void checkTag(const QByteArray &window)
     }
     for (const FieldPlace &place : kFields) {
         const QString &field = tag.*place.field;
+        bool ended = false;
         for (int k = 0; k < place.width; ++k) {
             const qsizetype from = at + place.offset + k;
-            const QChar expected = from < window.size()
-                ? QChar(static_cast<char16_t>(static_cast<unsigned char>(window[from])))
-                : QChar(u' ');
+            ended = ended || from >= window.size() || (place.text && window[from] == '\0');
+            const QChar expected = ended
+                ? QChar(u' ')
+                : QChar(static_cast<char16_t>(static_cast<unsigned char>(window[from])));
             fuzz::Check(field[k] == expected, place.name,
                 [&] { return "character " + QByteArray::number(k) + " of " + fuzz::Shown(field); });
         }

@@ -3,62 +3,69 @@
 
 #include "platform/media_graph.h"
 
+#include <QObject>
 #include <QString>
-#include <gst/gst.h>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
-// One track's graph: a playbin pipeline, audio only, driven from the calling thread. The
-// pipeline's bus is read whenever the player asks something, so end of stream and errors
-// arrive without a thread or main loop of our own. Dropping the graph sets the pipeline
-// to NULL before it is freed.
-class FilgraphManager final : public IMediaGraph
+#include <gst/gst.h>
+
+namespace zelo::gst {
+class PipelineWorker;
+struct PipelineReport;
+} // namespace zelo::gst
+
+// One track's graph: a playbin pipeline, audio only, owned by a worker thread that makes
+// every call that can block (see gst_pipeline_worker.h). This side lives on the UI thread:
+// it posts the player's commands to the worker, keeps what the player reads (position,
+// duration, the end of the stream) and hands the worker's reports on as IMediaEvents.
+// Dropping the graph releases the worker without waiting for it.
+class FilgraphManager final : public QObject, public IMediaGraph
 {
 public:
-    // Takes over the reference to playbin, which already has its audio sink.
-    explicit FilgraphManager(GstElement *playbin);
+    // build makes the playbin pipeline with its audio sink; it runs on the worker's
+    // thread, so that even the first graph never waits for GStreamer to load.
+    explicit FilgraphManager(std::function<GstElement *()> build);
     ~FilgraphManager() override;
     FilgraphManager(const FilgraphManager &) = delete;
     FilgraphManager &operator=(const FilgraphManager &) = delete;
 
-    bool RenderFile(const QString &path) override;
-    bool Run() override;
-    bool Pause() override;
-    bool Stop() override;
-    bool Failed() override;
-    [[nodiscard]] QString ErrorText() const override;
+    void RenderFile(const QString &path, IMediaEvents &events) override;
+    void Run() override;
+    void Pause() override;
+    void Stop() override;
 
     double Duration() override;
     double CurrentPosition() override;
     void SetCurrentPosition(double seconds) override;
     void SetRate(double rate) override;
 
-private:
-    // Handles every message already waiting on the bus, without blocking.
-    void ReadBus();
-    // While a flushing seek settles, an end of stream from before it is stale.
-    void Handle(GstMessage *message, bool staleEos);
-    // Reads the bus until done is set (by Handle), an error came or timeoutMs passed;
-    // returns done.
-    bool ReadBusUntil(const bool &done, int timeoutMs, bool staleEos);
-    bool Seek(double seconds);
-    void Fail(const QString &reason);
-    void Release();
-    [[nodiscard]] bool Usable() const { return m_pipeline && m_rendered && !m_failed; }
+    // True when the engine has carried out every command made so far (tests wait for it
+    // before they read where a seek landed).
+    [[nodiscard]] bool Idle() const;
 
-    GstElement *m_pipeline = nullptr;
-    GstBus *m_bus = nullptr;
+private:
+    void Receive(const zelo::gst::PipelineReport &report);
+    // The pipeline can be asked for its position without meeting a change under way.
+    [[nodiscard]] bool Settled() const;
+
+    std::shared_ptr<zelo::gst::PipelineWorker> m_worker;
+    IMediaEvents *m_events = nullptr;
+    QString m_failure;
     bool m_rendered = false;
-    bool m_prerolled = false;
-    bool m_ended = false;
     bool m_failed = false;
+    bool m_ended = false;
     bool m_paused = false;
     bool m_stopped = false;
-    // A duration-changed message came since the duration was last read.
-    bool m_durationStale = false;
     double m_duration = 0.0;
     double m_lastPosition = 0.0;
     double m_rate = 1.0;
+    // Numbers the seeks and stops, so that an end of stream from before one is ignored.
+    std::uint64_t m_generation = 0;
+    // The target of the seek under way, read as the position until it has settled.
+    std::optional<double> m_seekTarget;
     // The position read first after a pause, returned until playback moves again.
     std::optional<double> m_pausedAt;
-    QString m_errorText;
 };

@@ -39,6 +39,52 @@ GstElement *DefaultSink()
     return sink;
 }
 
+// What making a pipeline ran into, to be logged by the caller.
+struct BuildTrouble
+{
+    // The sink described cannot be made: GStreamer's reason.
+    QString refusal;
+    bool refused = false;
+    // No PulseAudio sink: GStreamer's default sink plays instead.
+    bool defaultSinkMissing = false;
+};
+
+// A playbin for audio only into the sink described (the sound server's sink when the
+// description is empty); nullptr when it cannot be made.
+GstElement *BuildPipeline(const QString &audioSink, BuildTrouble &trouble)
+{
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    if (!playbin)
+        return nullptr;
+    gst_object_ref_sink(playbin);
+    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    const bool described = !audioSink.trimmed().isEmpty();
+    GstElement *sink = described ? MakeSink(audioSink, trouble.refusal) : DefaultSink();
+    if (!sink && described) {
+        trouble.refused = true;
+        gst_object_unref(playbin);
+        return nullptr;
+    }
+    trouble.defaultSinkMissing = !sink;
+    if (sink) {
+        g_object_set(playbin, "audio-sink", sink, nullptr);
+        gst_object_unref(sink);
+    }
+    return playbin;
+}
+
+void LogRefusal(const QString &audioSink, const BuildTrouble &trouble)
+{
+    qCWarning(lcEngine, "The audio sink \"%s\" cannot be made, so nothing can play: %s",
+        qUtf8Printable(audioSink), qUtf8Printable(trouble.refusal));
+}
+
+void LogDefaultSinkMissing()
+{
+    qCWarning(
+        lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
+}
+
 } // namespace
 
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
@@ -48,33 +94,60 @@ FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
 
 std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
 {
-    if (!zelo::gst::EnsureInitialised())
+    // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
+    if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
+        (void)zelo::gst::EnsureInitialised();
+    switch (zelo::gst::State()) {
+    case zelo::gst::Readiness::Failed:
         return nullptr;
-    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
-    if (!playbin)
-        return nullptr;
-    gst_object_ref_sink(playbin);
-    gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
-    const bool described = !m_audioSink.trimmed().isEmpty();
-    QString why;
-    GstElement *sink = described ? MakeSink(m_audioSink, why) : DefaultSink();
-    if (!sink && described) {
-        if (!m_sinkRefusalLogged)
-            qCWarning(lcEngine, "The audio sink \"%s\" cannot be made, so nothing can play: %s",
-                qUtf8Printable(m_audioSink), qUtf8Printable(why));
-        m_sinkRefusalLogged = true;
-        gst_object_unref(playbin);
-        return nullptr;
+    case zelo::gst::Readiness::Ready: {
+        // Making the elements takes no time once GStreamer is up, and a sink that cannot
+        // be made means no graph at all.
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(m_audioSink, trouble);
+        if (trouble.refused && !m_sinkRefusalLogged) {
+            LogRefusal(m_audioSink, trouble);
+            m_sinkRefusalLogged = true;
+        }
+        if (trouble.defaultSinkMissing && !m_defaultSinkMissingLogged) {
+            LogDefaultSinkMissing();
+            m_defaultSinkMissingLogged = true;
+        }
+        if (!playbin)
+            return nullptr;
+        return std::make_shared<FilgraphManager>([playbin] { return playbin; });
     }
-    if (!sink && !m_defaultSinkMissingLogged) {
-        qCWarning(lcEngine,
-            "GStreamer's PulseAudio sink is missing; playing through its default "
-            "audio sink");
-        m_defaultSinkMissingLogged = true;
+    case zelo::gst::Readiness::NotStarted:
+    case zelo::gst::Readiness::Starting:
+        break;
     }
-    if (sink) {
-        g_object_set(playbin, "audio-sink", sink, nullptr);
-        gst_object_unref(sink);
-    }
-    return std::make_shared<FilgraphManager>(playbin);
+    // GStreamer still loads its plugins on a thread of its own: this graph's thread waits
+    // for that, never the caller.
+    return std::make_shared<FilgraphManager>([sink = m_audioSink]() -> GstElement * {
+        if (!zelo::gst::EnsureInitialised())
+            return nullptr;
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(sink, trouble);
+        if (trouble.refused)
+            LogRefusal(sink, trouble);
+        if (trouble.defaultSinkMissing)
+            LogDefaultSinkMissing();
+        return playbin;
+    });
+}
+
+void FilgraphManagerFactory::LoadInBackground()
+{
+    zelo::gst::InitialiseInBackground();
+}
+
+bool FilgraphManagerFactory::Idle(const IMediaGraph &graph)
+{
+    const auto *manager = dynamic_cast<const FilgraphManager *>(&graph);
+    return manager != nullptr && manager->Idle();
+}
+
+QString FilgraphManagerFactory::Mp3Decoder()
+{
+    return QString::fromStdString(zelo::gst::Mp3Decoder());
 }

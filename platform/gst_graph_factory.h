@@ -14,6 +14,15 @@ public:
     explicit FilgraphManagerFactory(QString audioSink = {});
     std::shared_ptr<IMediaGraph> CreateGraph() override;
 
+    // Starts loading GStreamer (its plugin registry) on a thread of its own and returns at
+    // once; a graph made meanwhile builds its pipeline on its own thread, so that nothing
+    // waits for the load. Without it the first graph loads GStreamer itself.
+    static void LoadInBackground();
+    // True when graph is one of these and has carried out every command made so far.
+    [[nodiscard]] static bool Idle(const IMediaGraph &graph);
+    // The name of the decoder GStreamer picks for MPEG-1 layer III audio.
+    [[nodiscard]] static QString Mp3Decoder();
+
 private:
     QString m_audioSink;
     // Each of these failures is logged once, not for every track.

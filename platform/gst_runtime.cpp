@@ -3,8 +3,11 @@
 
 #include "platform/logging.h"
 
+#include <atomic>
 #include <gst/gst.h>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace zelo::gst {
 
@@ -28,6 +31,8 @@ void PreferMpg123()
         gst_object_unref(libav);
 }
 
+std::atomic<Readiness> g_readiness { Readiness::NotStarted };
+
 } // namespace
 
 bool EnsureInitialised()
@@ -43,8 +48,43 @@ bool EnsureInitialised()
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();
+        g_readiness = initialised ? Readiness::Ready : Readiness::Failed;
     });
     return initialised;
+}
+
+Readiness State()
+{
+    return g_readiness;
+}
+
+std::string Mp3Decoder()
+{
+    if (!EnsureInitialised())
+        return {};
+    GList *decoders = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_MARGINAL);
+    GstCaps *mp3 = gst_caps_from_string("audio/mpeg, mpegversion=(int)1, layer=(int)3");
+    GList *takers = gst_element_factory_list_filter(decoders, mp3, GST_PAD_SINK, FALSE);
+    takers = g_list_sort(takers, gst_plugin_feature_rank_compare_func);
+    std::string name;
+    if (takers)
+        name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(takers->data));
+    gst_plugin_feature_list_free(takers);
+    gst_plugin_feature_list_free(decoders);
+    gst_caps_unref(mp3);
+    return name;
+}
+
+void InitialiseInBackground()
+{
+    Readiness expected = Readiness::NotStarted;
+    g_readiness.compare_exchange_strong(expected, Readiness::Starting);
+    try {
+        std::thread([] { (void)EnsureInitialised(); }).detach();
+    } catch (const std::system_error &) {
+        // The first graph initialises it instead.
+    }
 }
 
 } // namespace zelo::gst

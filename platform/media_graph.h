@@ -5,29 +5,55 @@
 #include <memory>
 
 // The playback engine as the player sees it: one graph per track, driven through two
-// interfaces that refer to the same graph. Times are seconds. The player holds the graph
-// through shared references (MediaControl, MediaPosition); dropping the last one stops
-// playback and frees everything the graph holds. All calls come from the UI thread.
+// interfaces that refer to the same graph. Times are seconds.
+//
+// Lifecycle of one graph:
+// - The player asks the factory for a new graph and holds it through shared references
+//   (MediaControl, MediaPosition). Dropping the last reference releases the graph at once:
+//   the engine stops and frees it in the background, and nothing is reported after that.
+// - RenderFile starts opening the file and returns at once. Later the graph reports
+//   through the IMediaEvents it was given: Rendered when the file is open and prerolled,
+//   or Failed with a short reason in the user's words. No graph reports within a call
+//   into it; reports arrive from the UI thread's event loop.
+// - Run, Pause, Stop, seeks and rate changes may be called at any time after RenderFile
+//   and return at once. They take effect in the order they were made, after the file has
+//   opened; while several seeks wait, only the newest target is carried out.
+// - A graph that never reports (a file on a dead mount) is abandoned by dropping it: its
+//   work may be stuck on a thread of its own, which nobody ever waits for.
+// - A failure while playing (decoder error, file gone, sound server gone) is reported
+//   through Failed as well; after it the graph does nothing more.
+// All calls come from the UI thread and never wait for the engine.
+
+// What a graph tells the player, on the UI thread, while the player holds it.
+class IMediaEvents
+{
+public:
+    virtual ~IMediaEvents() = default;
+    // The file is open and paused at its start. duration is 0 while the stream does not
+    // say (a VBR file without a header); DurationChanged follows once it is known.
+    virtual void Rendered(double duration) = 0;
+    // The duration became known or changed. After the end of the stream the position
+    // reads exactly the duration reported last.
+    virtual void DurationChanged(double duration) = 0;
+    // The file cannot be played, or playback failed: reason names the cause in a few
+    // words ("not found", "not an audio file", ...), without the file's name.
+    virtual void Failed(const QString &reason) = 0;
+};
 
 class IMediaControl
 {
 public:
     virtual ~IMediaControl() = default;
 
-    // Builds the chain that plays the file at path and prerolls it (paused at 0), waiting
-    // a bounded time. False when the file cannot be played; ErrorText() then says why.
-    [[nodiscard]] virtual bool RenderFile(const QString &path) = 0;
+    // Starts opening the file at path into the graph and prerolling it (paused at 0);
+    // the outcome is reported to events, which must outlive the graph.
+    virtual void RenderFile(const QString &path, IMediaEvents &events) = 0;
     // Starts sound, or resumes it from where it was paused.
-    virtual bool Run() = 0;
+    virtual void Run() = 0;
     // Halts sound and keeps the position.
-    virtual bool Pause() = 0;
-    // Ends sound.
-    virtual bool Stop() = 0;
-    // Reads what the engine reported since the last call (end of stream, errors).
-    // True when playback has failed; ErrorText() then holds the reason.
-    [[nodiscard]] virtual bool Failed() = 0;
-    // The reason of the last failure, in the platform's words.
-    [[nodiscard]] virtual QString ErrorText() const = 0;
+    virtual void Pause() = 0;
+    // Ends sound; a later Run plays from the start.
+    virtual void Stop() = 0;
 };
 
 class IMediaPosition
@@ -35,9 +61,10 @@ class IMediaPosition
 public:
     virtual ~IMediaPosition() = default;
 
-    // Length of the rendered track; 0 while unknown. Once known it is remembered.
+    // The duration reported last through Rendered or DurationChanged; 0 before that.
     [[nodiscard]] virtual double Duration() = 0;
-    // Seconds from the start. After the end of the stream, exactly the duration last read.
+    // Seconds from the start, read without waiting: while a seek is under way, its
+    // target; after the end of the stream, exactly the duration reported last.
     [[nodiscard]] virtual double CurrentPosition() = 0;
     // Seeks accurately to the given second.
     virtual void SetCurrentPosition(double seconds) = 0;

@@ -80,7 +80,7 @@ public:
     [[nodiscard]] bool CanGoPrevious() const { return true; }
     [[nodiscard]] bool CanPlay() const { return true; }
     [[nodiscard]] bool CanPause() const { return true; }
-    [[nodiscard]] bool CanSeek() const { return false; }
+    [[nodiscard]] bool CanSeek() const { return true; }
     [[nodiscard]] bool CanControl() const { return true; }
 
 public slots:
@@ -90,12 +90,13 @@ public slots:
     void PlayPause();
     void Stop();
     void Play();
-    // Seeking is not offered (CanSeek is false); these calls do nothing.
+    // Offsets and positions in microseconds.
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     void OpenUri(const QString &uri);
 
 signals:
+    // The position jumped; in microseconds.
     void Seeked(qlonglong position);
 
 private:

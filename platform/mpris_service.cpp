@@ -118,16 +118,19 @@ void MprisPlayerAdaptor::Play()
     m_service.target().play();
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong)
+void MprisPlayerAdaptor::Seek(qlonglong offset)
 {
+    m_service.target().seekBy(offset);
 }
 
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &, qlonglong)
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong position)
 {
+    m_service.target().setPosition(trackId.path(), position);
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString &)
+void MprisPlayerAdaptor::OpenUri(const QString &uri)
 {
+    m_service.target().openUri(uri);
 }
 
 MprisService::MprisService(IRemoteTarget &target, QObject *parent)
@@ -152,12 +155,13 @@ bool MprisService::start()
     }
     m_object = new QObject(this);
     new MprisRootAdaptor(m_object, *this);
-    new MprisPlayerAdaptor(m_object, *this);
+    m_player = new MprisPlayerAdaptor(m_object, *this);
     if (!bus.registerObject(kObjectPath, m_object)) {
         qCWarning(lcRemote, "The session bus refused the object %s: %s",
             qUtf8Printable(kObjectPath), qUtf8Printable(bus.lastError().message()));
         delete m_object;
         m_object = nullptr;
+        m_player = nullptr;
         return false;
     }
     // A second player running beside the first takes a name of its own, as MPRIS asks.
@@ -175,6 +179,7 @@ bool MprisService::start()
             bus.unregisterObject(kObjectPath);
             delete m_object;
             m_object = nullptr;
+            m_player = nullptr;
             return false;
         }
     }
@@ -195,7 +200,14 @@ void MprisService::stop()
     // Stopping may come from one of the object's own method calls.
     m_object->deleteLater();
     m_object = nullptr;
+    m_player = nullptr;
     m_serviceName.clear();
+}
+
+void MprisService::seeked(std::int64_t positionUs)
+{
+    if (running())
+        emit m_player->Seeked(positionUs);
 }
 
 QVariantMap MprisService::metadata() const
@@ -206,7 +218,8 @@ QVariantMap MprisService::metadata() const
         QVariant::fromValue(QDBusObjectPath(track.trackId.isEmpty() ? kNoTrack : track.trackId)));
     if (track.url.isEmpty())
         return map;
-    map.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qlonglong(track.lengthUs)));
+    if (track.lengthUs > 0)
+        map.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qlonglong(track.lengthUs)));
     map.insert(QStringLiteral("xesam:url"), track.url);
     if (!track.title.isEmpty())
         map.insert(QStringLiteral("xesam:title"), track.title);

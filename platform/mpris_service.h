@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <cstdint>
 
 // The player on the session bus as an MPRIS 2 media player: the service
 // org.mpris.MediaPlayer2.zelo (or a per-process name when another player holds it) with
 // the object /org/mpris/MediaPlayer2. Method calls go to the target; changed() compares
 // the target's status, track and volume with what was last announced and sends
 // PropertiesChanged for what differs.
+class MprisPlayerAdaptor;
+
 class MprisService final : public QObject
 {
     Q_OBJECT
@@ -30,6 +33,8 @@ public:
 
     // The target's state may have changed: announce what did.
     void changed();
+    // The playing position jumped (a seek): sends the Seeked signal.
+    void seeked(std::int64_t positionUs);
 
     [[nodiscard]] IRemoteTarget &target() { return m_target; }
     // The Metadata property as MPRIS spells it.
@@ -40,6 +45,7 @@ private:
 
     IRemoteTarget &m_target;
     QObject *m_object = nullptr;
+    MprisPlayerAdaptor *m_player = nullptr;
     QString m_serviceName;
     QString m_lastStatus;
     RemoteTrack m_lastTrack;

@@ -3,30 +3,67 @@
 
 #include "platform/settings_store.h"
 
-#include <QSettings>
+#include <QHash>
+#include <QString>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
-// The settings file $XDG_CONFIG_HOME/Zelo/Zelo.conf, group [params].
+class QObject;
+
+// The settings file $XDG_CONFIG_HOME/Zelo/Zelo.conf in QSettings' INI format, section
+// [params].
+// - Reads: the file is read at the first call, and only its [params] section is parsed;
+//   a file QSettings could not parse gives the defaults.
+// - Writes collect in memory and go to the file together, once per turn of the event
+//   loop or at Flush(), on a thread of their own: the file is read again, only the lines
+//   of the keys written change (every other byte, other programs' sections and unknown
+//   keys included, stays as it was), and the new file replaces the old one atomically.
+//   A file that could not be parsed is kept beside the new one as Zelo.conf.corrupt. A
+//   write that fails loses nothing in memory and is tried again with the next one.
 class QSettingsStore final : public ISettingsStore
 {
 public:
-    // The user's own settings file.
-    QSettingsStore();
-    // A settings file at an explicit path (tests).
-    explicit QSettingsStore(const QString &filePath);
+    // The settings file at this path (platform::UserSettingsFile() for the user's own).
+    // Without a path nothing is kept: every read gives its default, writes are skipped.
+    explicit QSettingsStore(QString filePath);
+    // Writes what is still unwritten, waiting a moment at most for the file system.
+    ~QSettingsStore() override;
+    QSettingsStore(const QSettingsStore &) = delete;
+    QSettingsStore &operator=(const QSettingsStore &) = delete;
 
     QString GetSetting(const QString &key, const QString &defaultValue) override;
     void SaveSetting(const QString &key, const QString &value) override;
 
-    // Where the values are kept.
+    // Starts writing everything saved so far. written runs on this thread, from the event
+    // loop, once that has reached the file or the write has failed.
+    void Flush(std::function<void()> written = {});
+
+    // Where the values are kept; empty when they are not kept.
     [[nodiscard]] QString fileName() const;
 
 private:
-    explicit QSettingsStore(std::unique_ptr<QSettings> settings);
+    struct Write;
 
-    std::unique_ptr<QSettings> m_settings;
-    // The file could not be parsed: reads give defaults, the first write starts afresh.
+    void Load();
+    void StartWrite();
+    void Finished(const std::shared_ptr<Write> &write);
+    void WaitForWrite(int milliseconds);
+
+    QString m_path;
+    bool m_loaded = false;
+    // The file could not be parsed: reads give defaults, the next write starts afresh.
     bool m_corrupt = false;
+    QHash<QString, QString> m_values;
+    // Saved but not yet written, in the order of saving.
+    std::vector<std::pair<QString, QString>> m_pending;
+    // Run once the next write has ended.
+    std::vector<std::function<void()>> m_waiting;
+    std::shared_ptr<Write> m_writing;
+    bool m_flushPosted = false;
     // The last write failed (logged once until a write succeeds again).
     bool m_writeFailed = false;
+    // Brings the end of a write, and deferred flushes, back to this thread.
+    std::unique_ptr<QObject> m_context;
 };

@@ -36,6 +36,12 @@ public:
     virtual void quit() = 0;
     // Shows the main window.
     virtual void raise() = 0;
+    // Moves the playing position by this many microseconds (negative: back).
+    virtual void seekBy(std::int64_t offsetUs) = 0;
+    // Moves the playing position of the track with this id; another id is ignored.
+    virtual void setPosition(const QString &trackId, std::int64_t positionUs) = 0;
+    // Opens a file: URI as a second start of the player with that file would.
+    virtual void openUri(const QString &uri) = 0;
 
     // "Playing", "Paused" or "Stopped".
     [[nodiscard]] virtual QString playbackStatus() const = 0;

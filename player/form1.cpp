@@ -133,6 +133,12 @@ void Form1::buildControls()
     Timer4 = new QTimer(this);
     Timer4->setObjectName(QStringLiteral("Timer4"));
     Timer4->setInterval(400);
+    m_openTimer = new QTimer(this);
+    m_openTimer->setObjectName(QStringLiteral("openTimer"));
+    m_openTimer->setInterval(kOpenTimeoutMs);
+    m_openTimer->setSingleShot(true);
+    // A coarse timer may fire a twentieth early: the bound is five full seconds.
+    m_openTimer->setTimerType(Qt::PreciseTimer);
 }
 
 void Form1::connectControls()
@@ -148,6 +154,7 @@ void Form1::connectControls()
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9Click);
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Tick);
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
+    connect(m_openTimer, &QTimer::timeout, this, &Form1::OpenTimedOut);
     // Whatever loads or releases a track tells it by one of these.
     connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
     connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);

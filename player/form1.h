@@ -4,7 +4,9 @@
 #include "openfile/drive_list.h"
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
+#include "platform/media_graph.h"
 #include "platform/window_place.h"
+#include "player/loaded_track.h"
 #include "player/player_commands.h"
 #include "player/player_state.h"
 #include "player/player_view.h"
@@ -29,6 +31,8 @@ class QTimer;
 
 // Point size of the main window's labels.
 inline constexpr double kLabelPointSize = 8.25;
+// How long the engine may take to open a file before the player gives up on it.
+inline constexpr int kOpenTimeoutMs = 5000;
 
 // What the main window is built from; every piece outlives it.
 struct Form1Services
@@ -44,12 +48,14 @@ struct Form1Services
 
 // The main window "Zelo": the player. It holds the player state, owns the graph of the
 // moment and the playlist window, and offers the operations the other windows call. The
-// desktop side reads it and drives it through IPlayerView and IPlayerCommands.
+// desktop side reads it and drives it through IPlayerView and IPlayerCommands; the graph
+// reports to it (IMediaEvents) when the file has opened or failed.
 class Form1 final : public QWidget,
                     public IPlaylistHost,
                     public IOpenFileHost,
                     public IPlayerView,
-                    public IPlayerCommands
+                    public IPlayerCommands,
+                    private IMediaEvents
 {
     Q_OBJECT
 public:
@@ -59,6 +65,13 @@ public:
 
     // Start-up: tray, settings, the command line (one quoted path or empty), then shown.
     void Load(const QString &commandLine);
+    // Plays the path of a command line (one path between double quotes) as the start-up
+    // does: the selection labels and PlayIt, the playlist untouched. Empty: nothing.
+    void playCommandLine(const QString &commandLine);
+    // Files handed to the running player (a second start, a remote control), absolute
+    // paths: none shows the window at its place; one plays as a command line does;
+    // several are appended to the playlist and the first of them plays.
+    void openFiles(const QStringList &paths) override;
     // Shutdown: stops playback, unloads the other windows, writes the settings. Runs once.
     void Unload();
 
@@ -67,7 +80,7 @@ public:
     void StopIt();
     void PauseIt();
     void SetRate(double n);
-    void PlayFrom(std::int32_t SPos);
+    void PlayFrom(std::int32_t SPos) override;
     void CleanUP();
     // Reads the bitrate, sampling rate, channel mode and tag of SongPath.
     void GetMP3Info();
@@ -100,11 +113,14 @@ public:
     // Timed work and the clock's controls; the timers call these.
     void Timer3Tick();
     void Timer4Tick();
+    // The engine did not open the file in time: the track fails as unplayable.
+    void OpenTimedOut();
     void Label3Click();
     void HScroll1Scroll(int value);
     void VScroll1Change(int value);
 
     // Files dropped on the window: each replaces the playlist and plays; the last stays.
+    // Only the last is opened, since the others would be replaced before being heard.
     void dropPaths(const QStringList &paths);
 
     // Shows the window at its place (tray activation, remote control).
@@ -128,6 +144,7 @@ public:
     [[nodiscard]] Form4 &form4() { return *m_form4; }
     [[nodiscard]] Form3 *form3() const { return m_form3; }
     [[nodiscard]] bool isShutDown() const override { return m_unloaded; }
+    [[nodiscard]] const LoadedTrack &loadedTrack() const override { return m_loaded; }
 
     PlayerState state;
 
@@ -160,6 +177,10 @@ signals:
     void playbackChanged();
     // A new track started (SongPath, title and tag are those of the new track).
     void trackChanged();
+    // The track's length became known only after it started (SongLen changed).
+    void durationChanged();
+    // PlayFrom moved the playing position to this many seconds.
+    void seeked(double seconds);
     // The shutdown has run; the application ends.
     void shutDown();
 
@@ -173,6 +194,11 @@ protected:
 private:
     void buildControls();
     void connectControls();
+    // IMediaEvents, from the graph of the moment.
+    void Rendered(double duration) override;
+    void DurationChanged(double duration) override;
+    void Failed(const QString &reason) override;
+
     void connectKeys();
     // Moves the playing position by this many seconds (negative: back) through PlayFrom.
     void seekBy(int seconds);
@@ -182,9 +208,13 @@ private:
     void readDeviceVolume();
     // Makes title the marquee's title (from its start) and the marquee's accessible name.
     void setTitle(const QString &title);
+    void endOpenWait();
+    void setSongLength(double seconds);
     void advanceAtEnd();
     // Marks the playlist row of curtrack as playing while a track is loaded.
     void markPlayingEntry();
+    // One try of the advance: the next entry, or the stop after the last.
+    void advanceStep();
 
     Form1Services m_services;
     Form4 *m_form4 = nullptr;
@@ -192,6 +222,7 @@ private:
     // Each volume's current folder in the open-file window, for this run.
     openfile::CurrentFolders m_currentFolders;
     bool m_unloaded = false;
+    LoadedTrack m_loaded;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
     std::int16_t m_alternateVolume = 0;
     // Where Load placed the window, for Unload to write back.
@@ -203,4 +234,13 @@ private:
     bool m_volumeFromDevice = false;
     // True between a double click on the time label and the release that ends it.
     bool m_label3DoubleClicked = false;
+    // Entries the end-of-track advance has tried so far, -1 when no advance waits for
+    // the engine. A failure of the track it started tries the next one.
+    int m_advanceTries = -1;
+    // From RenderFile until the engine reports the file opened or failed.
+    bool m_awaitingOpen = false;
+    // Bounds that wait (object name "openTimer").
+    QTimer *m_openTimer = nullptr;
+    // Set while the advance calls PlayIt, so that PlayIt keeps the advance going.
+    bool m_playingForAdvance = false;
 };

@@ -17,18 +17,6 @@ void Form1::Timer3Tick()
 {
     if (!state.MediaPosition)
         return;
-    if (state.MediaControl->Failed()) {
-        failPlayback(state.MediaControl->ErrorText());
-        return;
-    }
-    // A stream without a length in its header gets one only after it has played a while.
-    if (state.SongLen <= 0) {
-        const double length = state.MediaPosition->Duration();
-        if (length > 0) {
-            state.SongLen = length;
-            HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(length)));
-        }
-    }
     const double position = state.MediaPosition->CurrentPosition();
     // The thumb follows the position unless the user is dragging it.
     if (!HScroll1->isSliderDown())
@@ -36,28 +24,43 @@ void Form1::Timer3Tick()
     const QString text = ClockText(check1->value(), position, state.SongLen);
     if (!text.isEmpty())
         SetFittedText(*Label3, text, kLabelPointSize);
-    if (state.MediaPosition->CurrentPosition() == state.SongLen)
+    // Until the engine has opened the track, position and length both read 0: that is
+    // no end.
+    if (!m_awaitingOpen && state.MediaPosition->CurrentPosition() == state.SongLen)
         advanceAtEnd();
 }
 
 void Form1::advanceAtEnd()
 {
+    m_advanceTries = 0;
+    advanceStep();
+}
+
+void Form1::advanceStep()
+{
     PlaylistStore &playlist = m_form4->store();
     const int count = playlist.count();
-    const bool shuffle = m_form4->shuffleValue() != 0;
-    // An entry that cannot be played is passed over; each entry is tried at most once.
-    const int attempts = std::max(count, 1);
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const std::optional<int> next
-            = trackselection::Advance(state.curtrack, count, shuffle, m_services.random);
-        if (!next) {
-            StopIt();
-            return;
-        }
-        gotrack(*next);
-        if (state.MediaControl)
-            return;
+    // An entry that cannot be played is passed over when the engine reports it; each
+    // entry is tried at most once in a row, so the advance ends after count failures.
+    if (m_advanceTries >= std::max(count, 1)) {
+        m_advanceTries = -1;
+        return;
     }
+    ++m_advanceTries;
+    const std::optional<int> next = trackselection::Advance(
+        state.curtrack, count, m_form4->shuffleValue() != 0, m_services.random);
+    if (!next) {
+        m_advanceTries = -1;
+        StopIt();
+        return;
+    }
+    m_playingForAdvance = true;
+    gotrack(*next);
+    m_playingForAdvance = false;
+    // No graph could be created: the box has been shown once, and trying the other
+    // entries would only show it again.
+    if (!state.MediaControl)
+        m_advanceTries = -1;
 }
 
 void Form1::Label3Click()

@@ -204,14 +204,18 @@ void Form1::showMainWindow()
 
 void Form1::dropPaths(const QStringList &paths)
 {
-    for (const QString &path : paths) {
-        Label7->setText(modCommon::FolderPart(path));
-        Label6->setText(modCommon::FileNamePart(path));
-        m_form4->store().clear();
-        m_form4->store().append(Label7->text() + Label6->text());
-        state.curtrack = 0;
-        PlayIt();
-    }
+    if (paths.isEmpty())
+        return;
+    // Each dropped file in turn becomes the selection, the only entry and the track that
+    // plays, and the next one replaces it at once: only the last could ever be heard, so
+    // only the last is taken through those steps and opened.
+    const QString &path = paths.last();
+    Label7->setText(modCommon::FolderPart(path));
+    Label6->setText(modCommon::FileNamePart(path));
+    m_form4->store().clear();
+    m_form4->store().append(Label7->text() + Label6->text());
+    state.curtrack = 0;
+    PlayIt();
     markPlayingEntry();
 }
 

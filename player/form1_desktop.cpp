@@ -18,6 +18,8 @@ void Form1::watch(IPlayerWatcher &watcher)
 {
     connect(this, &Form1::playbackChanged, this, [&watcher] { watcher.playbackChanged(); });
     connect(this, &Form1::trackChanged, this, [&watcher] { watcher.trackChanged(); });
+    connect(this, &Form1::durationChanged, this, [&watcher] { watcher.durationChanged(); });
+    connect(this, &Form1::seeked, this, [&watcher](double seconds) { watcher.seeked(seconds); });
     connect(VScroll1, &QScrollBar::valueChanged, this, [&watcher] { watcher.volumeBarChanged(); });
     connect(this, &Form1::shutDown, this, [&watcher] { watcher.playerShutDown(); });
     // Deleted without a shutdown (the process ends some other way): the watcher hears it.

@@ -53,14 +53,19 @@ void Form1::Load(const QString &commandLine)
     m_form4->Load();
     m_form4->setShuffleValue(storedInt16(settings, QStringLiteral("shuffle")));
     CleanUP();
-    if (!commandLine.isEmpty()) {
-        Label7->setText(modCommon::FolderPart(commandLine.mid(1)));
-        // The quotes go on both sides even when the path holds no separator.
-        const QString inner = commandLine.mid(1, commandLine.size() - 2);
-        Label6->setText(modCommon::FileNamePart(inner));
-        PlayIt();
-    }
+    playCommandLine(commandLine);
     show();
+}
+
+void Form1::playCommandLine(const QString &commandLine)
+{
+    if (commandLine.isEmpty())
+        return;
+    Label7->setText(modCommon::FolderPart(commandLine.mid(1)));
+    // The quotes go on both sides even when the path holds no separator.
+    const QString inner = commandLine.mid(1, commandLine.size() - 2);
+    Label6->setText(modCommon::FileNamePart(inner));
+    PlayIt();
 }
 
 void Form1::Unload()

@@ -14,24 +14,39 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
+
+namespace {
+
+// Reading the header and tag takes well under a millisecond from a local disk and a few
+// from a network share.
+constexpr int kHeaderReadBoundMs = 40;
+
+} // namespace
 
 void Form1::PlayIt()
 {
+    const bool forAdvance = std::exchange(m_playingForAdvance, false);
     state.SongName = Label6->text();
     state.SongPath = modCommon::JoinPath(Label7->text(), Label6->text());
     if (state.SongName.isEmpty())
         return;
+    if (!forAdvance)
+        m_advanceTries = -1;
+    m_loaded = LoadedTrack { m_loaded.serial + 1, state.SongPath, state.SongName };
     GetMP3Info();
     setTitle(ComposeTitle(state.CurrentTag, state.SongName));
     SetRate(1);
     Timer4->start();
 
     // Dropping the previous graph's last reference stops it and frees it.
+    endOpenWait();
     state.MediaControl.reset();
     state.MediaPosition.reset();
     const std::shared_ptr<IMediaGraph> graph = m_services.graphs.CreateGraph();
     if (!graph) {
         qCDebug(lcPlayer, "No graph could be created for %s", qUtf8Printable(state.SongPath));
+        m_loaded.failed = true;
         Timer3->stop();
         state.Playing = false;
         state.Paused = false;
@@ -42,17 +57,15 @@ void Form1::PlayIt()
     }
     state.MediaControl = graph;
     state.MediaPosition = graph;
-    if (!graph->RenderFile(state.SongPath)) {
-        failPlayback(graph->ErrorText());
-        return;
-    }
+    // The engine opens the file in the background and reports to Rendered or Failed;
+    // the commands below wait in the graph until the file is open.
+    graph->RenderFile(state.SongPath, *this);
+    m_awaitingOpen = true;
+    m_openTimer->start();
     state.MediaPosition->SetCurrentPosition(0);
     state.MediaPosition->SetRate(static_cast<double>(state.PBRate) + 0.5);
     state.SongLen = state.MediaPosition->Duration();
-    if (!state.MediaControl->Run() || state.MediaControl->Failed()) {
-        failPlayback(graph->ErrorText());
-        return;
-    }
+    state.MediaControl->Run();
     SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer3->start();
     HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(state.SongLen)));
@@ -63,15 +76,60 @@ void Form1::PlayIt()
     emit playbackChanged();
 }
 
+void Form1::Rendered(double duration)
+{
+    endOpenWait();
+    // The track plays: the advance that started it is over.
+    m_advanceTries = -1;
+    setSongLength(duration);
+}
+
+void Form1::DurationChanged(double duration)
+{
+    setSongLength(duration);
+}
+
+void Form1::Failed(const QString &reason)
+{
+    failPlayback(reason);
+    if (m_advanceTries >= 0)
+        advanceStep();
+}
+
+void Form1::endOpenWait()
+{
+    m_awaitingOpen = false;
+    m_openTimer->stop();
+}
+
+void Form1::OpenTimedOut()
+{
+    if (m_awaitingOpen)
+        Failed(QStringLiteral("took too long to open"));
+}
+
+void Form1::setSongLength(double seconds)
+{
+    state.SongLen = seconds;
+    HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(seconds)));
+    emit durationChanged();
+}
+
 void Form1::failPlayback(const QString &reason)
 {
+    // The reason may belong to the graph released below: a copy outlives it.
+    const QString why = reason; // NOLINT(performance-unnecessary-copy-initialization)
     qCDebug(lcPlayer, "Cannot play %s: %s", qUtf8Printable(state.SongPath), qUtf8Printable(reason));
+    m_loaded.failed = true;
     Timer3->stop();
+    endOpenWait();
+    // A graph that never answered may be stuck: dropping it abandons it without waiting.
     state.MediaControl.reset();
     state.MediaPosition.reset();
     state.Playing = false;
     state.Paused = false;
-    setTitle(PlaybackFailureText(state.SongName, reason));
+    setTitle(PlaybackFailureText(state.SongName, why));
+    SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
     Timer4->start();
     Timer4Tick();
     emit playbackChanged();
@@ -102,6 +160,7 @@ void Form1::PauseIt()
 void Form1::StopIt()
 {
     Timer3->stop();
+    endOpenWait();
     const bool changed = state.Playing || state.Paused || state.MediaControl;
     CleanUP();
     state.Paused = false;
@@ -129,15 +188,19 @@ void Form1::PlayFrom(std::int32_t SPos)
     if (position > state.SongLen)
         position = modCommon::RoundHalfEven(state.SongLen - 1);
     state.MediaPosition->SetCurrentPosition(position);
+    emit seeked(position);
 }
 
 void Form1::GetMP3Info()
 {
-    const std::optional<Mp3Info> info = ReadMp3Info(state.SongPath);
+    // A file on a hung mount leaves the labels and the tag as they were, as an unreadable
+    // file does, rather than holding the window.
+    const std::optional<Mp3Info> info = ReadMp3InfoWithin(state.SongPath, kHeaderReadBoundMs);
     if (!info)
         return;
     SetFittedText(*Label2, info->bitrate, kLabelPointSize);
     SetFittedText(*Label4, info->samplingRate, kLabelPointSize);
     SetFittedText(*Label5, info->channelMode, kLabelPointSize);
     state.CurrentTag = info->tag;
+    m_loaded.tagRead = true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "player/loaded_track.h"
 #include "player/player_state.h"
 
 // What the desktop side hears of the main window as it happens, on the user-interface
@@ -13,6 +14,10 @@ public:
     virtual void playbackChanged() = 0;
     // A new track started: SongPath, titre and CurrentTag are the new track's.
     virtual void trackChanged() = 0;
+    // The track's length became known only after it started (SongLen changed).
+    virtual void durationChanged() = 0;
+    // PlayFrom moved the playing position to this many seconds (the seek bar's moves too).
+    virtual void seeked(double seconds) = 0;
     // The volume bar's value changed, by any means (a drag included).
     virtual void volumeBarChanged() = 0;
     // The player has shut down, or is going away: from now on nothing of it may be read or
@@ -27,6 +32,8 @@ class IPlayerView
 public:
     virtual ~IPlayerView() = default;
     [[nodiscard]] virtual const PlayerState &playerState() const = 0;
+    // The track PlayIt took last.
+    [[nodiscard]] virtual const LoadedTrack &loadedTrack() const = 0;
     // The volume bar's value, 0 (bottom) to 100 (top).
     [[nodiscard]] virtual int volumeBar() const = 0;
     // True once the player has shut down.

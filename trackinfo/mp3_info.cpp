@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "trackinfo/mp3_info.h"
 
+#include "common/bounded_call.h"
 #include "common/path_routines.h"
 #include "trackinfo/header_captions.h"
 #include "trackinfo/logging.h"
@@ -59,4 +60,11 @@ std::optional<Mp3Info> ReadMp3Info(const QString &path)
     info.channelMode = trackinfo::ChannelModeCaption(*fourth);
     info.tag = trackinfo::TagFromWindow(window);
     return info;
+}
+
+std::optional<Mp3Info> ReadMp3InfoWithin(const QString &path, int timeoutMs)
+{
+    std::optional<std::optional<Mp3Info>> read
+        = modCommon::CallWithin(timeoutMs, [path] { return ReadMp3Info(path); });
+    return read ? std::move(*read) : std::nullopt;
 }

@@ -19,3 +19,8 @@ struct Mp3Info
 // is to change) for an empty path, a missing file, a file shorter than 256 bytes or one
 // that cannot be read. The file is opened once and closed on every way out.
 [[nodiscard]] std::optional<Mp3Info> ReadMp3Info(const QString &path);
+
+// ReadMp3Info on a thread of its own, waiting at most timeoutMs: a file on a hung mount
+// (whose stat or read may never return) gives nothing, like an unreadable file, instead
+// of holding the caller.
+[[nodiscard]] std::optional<Mp3Info> ReadMp3InfoWithin(const QString &path, int timeoutMs);

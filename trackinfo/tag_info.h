@@ -4,7 +4,9 @@
 #include <QString>
 
 // The seven fixed-width fields of an ID3v1 tag, one character per byte of the file
-// (ISO-8859-1), kept unchanged: zero bytes and control characters stay, nothing is trimmed.
+// (ISO-8859-1). A text field ends at its first zero byte and is blank from there on; other
+// control characters stay and nothing is trimmed. Track and Genre hold their numbers as
+// the character of that code, zero included.
 struct TagInfo
 {
     static constexpr int kTitleWidth = 30;

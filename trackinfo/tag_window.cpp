@@ -35,9 +35,21 @@ qsizetype findMarker(const QByteArray &window)
     return -1;
 }
 
+// A field of fixed width, filled with blanks where the window ends.
 QString field(const QString &text, qsizetype from, int width)
 {
     return text.mid(from, width).leftJustified(width, u' ', true);
+}
+
+// A text field of fixed width. Taggers pad text with code 0: the field ends at its first
+// code 0 and the rest of it reads as blanks, so the title rules see ordinary padding.
+// Track and Genre are numbers held as one character each and are read with field().
+QString textField(const QString &text, qsizetype from, int width)
+{
+    QString value = text.mid(from, width);
+    if (const qsizetype end = value.indexOf(QChar(0)); end >= 0)
+        value.truncate(end);
+    return value.leftJustified(width, u' ', true);
 }
 
 } // namespace
@@ -62,11 +74,11 @@ TagInfo TagFromWindow(const QByteArray &window)
         return BlankTag();
     const QString text = QString::fromLatin1(window.constData(), window.size());
     TagInfo tag;
-    tag.Title = field(text, marker + kTitleOffset, TagInfo::kTitleWidth);
-    tag.Artist = field(text, marker + kArtistOffset, TagInfo::kArtistWidth);
-    tag.Album = field(text, marker + kAlbumOffset, TagInfo::kAlbumWidth);
-    tag.Year = field(text, marker + kYearOffset, TagInfo::kYearWidth);
-    tag.Comment = field(text, marker + kCommentOffset, TagInfo::kCommentWidth);
+    tag.Title = textField(text, marker + kTitleOffset, TagInfo::kTitleWidth);
+    tag.Artist = textField(text, marker + kArtistOffset, TagInfo::kArtistWidth);
+    tag.Album = textField(text, marker + kAlbumOffset, TagInfo::kAlbumWidth);
+    tag.Year = textField(text, marker + kYearOffset, TagInfo::kYearWidth);
+    tag.Comment = textField(text, marker + kCommentOffset, TagInfo::kCommentWidth);
     tag.Track = field(text, marker + kTrackOffset, TagInfo::kTrackWidth);
     tag.Genre = field(text, marker + kGenreOffset, TagInfo::kGenreWidth);
     return tag;

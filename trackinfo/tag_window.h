@@ -15,7 +15,8 @@ inline constexpr qsizetype kTagWindowSize = 256;
 
 // The tag read from the last bytes of a file: the first "tag" in any case marks it, and the
 // fields follow from the letter after it, cut at the end of the bytes and filled with blanks.
-// Without a marker the blank tag. Each byte becomes the character of the same code.
+// A text field ends at its first code 0; the rest of it is blanks. Without a marker the blank tag.
+// Each byte becomes the character of the same code.
 [[nodiscard]] TagInfo TagFromWindow(const QByteArray &window);
 
 } // namespace trackinfo

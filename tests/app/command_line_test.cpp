@@ -39,4 +39,37 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
         CommandLineCase { "Empty", { QStringLiteral("zelo"), QString() }, "" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct FileArgumentsCase
+{
+    const char *name;
+    QStringList arguments;
+    QStringList paths;
+};
+
+void PrintTo(const FileArgumentsCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FileArgumentsTest : public ::testing::TestWithParam<FileArgumentsCase>
+{
+};
+
+TEST_P(FileArgumentsTest, AreEveryArgumentMadeAbsolute)
+{
+    EXPECT_EQ(FileArguments(GetParam().arguments, QStringLiteral("/home/u")), GetParam().paths);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, FileArgumentsTest,
+    ::testing::Values(FileArgumentsCase { "None", { QStringLiteral("zelo") }, {} },
+        FileArgumentsCase { "Several",
+            { QStringLiteral("zelo"), QStringLiteral("a.mp3"), QStringLiteral("/m/b.mp3"),
+                QStringLiteral("../c d.mp3"), QStringLiteral("file:///m/e%23f.mp3") },
+            { QStringLiteral("/home/u/a.mp3"), QStringLiteral("/m/b.mp3"),
+                QStringLiteral("/home/c d.mp3"), QStringLiteral("/m/e#f.mp3") } },
+        FileArgumentsCase { "EmptyOnesAreLeftOut",
+            { QStringLiteral("zelo"), QString(), QStringLiteral("a.mp3"), QString() },
+            { QStringLiteral("/home/u/a.mp3") } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

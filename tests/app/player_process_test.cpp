@@ -5,13 +5,24 @@
 #include "support/test_audio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
+
+// A settings file QSettings cannot parse: a header without "]" and control bytes.
+constexpr char kDamaged[] = "\x00\xff[params\nleft=\"unterminated\n\x01\x02";
 
 class PlayerProcess : public ::testing::Test
 {
@@ -23,14 +34,17 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("config/Zelo"))));
     }
 
-    // Starts zelo offscreen with its own configuration folder and the given arguments.
-    void start(const QStringList &arguments, const QString &folder = {})
+    // Starts zelo offscreen with its own configuration folder and the given arguments;
+    // `extra` adds to or replaces variables of its environment.
+    void start(const QStringList &arguments, const QString &folder = {},
+        const QProcessEnvironment &extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("ZELO_AUDIO_SINK"), QStringLiteral("fakesink sync=true"));
+        env.insert(QStringLiteral("ZELO_AUDIO_SINK"), sink);
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(extra);
         player.setProcessEnvironment(env);
         player.setProcessChannelMode(QProcess::MergedChannels);
         if (!folder.isEmpty())
@@ -39,15 +53,43 @@ protected:
         ASSERT_TRUE(player.waitForStarted(10000));
     }
 
-    // Waits until the player has settled, then ends it as a desktop session would.
-    void stop()
+    // Waits until the player has settled, then ends it as a desktop session would; the
+    // player must be gone within two seconds of the signal.
+    void stop(int signal = SIGTERM)
     {
         testaudio::WaitFor([] { return false; }, 1500);
+        // On a busy machine the start can take longer: wait until the player has come
+        // to rest, so that the time measured is the shutdown's alone.
+        qint64 last = -1;
+        int still = 0;
+        testaudio::WaitFor(
+            [&] {
+                const qint64 now = cpuTicks();
+                still = now == last ? still + 1 : 0;
+                last = now;
+                return still >= 3;
+            },
+            10000);
         ASSERT_EQ(player.state(), QProcess::Running) << player.readAll().toStdString();
-        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(player.processId()), signal);
         ASSERT_TRUE(player.waitForFinished(10000));
+        EXPECT_LT(clock.elapsed(), 2000) << "the player took too long to end";
         EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << player.readAll().toStdString();
         EXPECT_EQ(player.exitCode(), 0);
+    }
+
+    // The player's CPU time so far, in clock ticks.
+    qint64 cpuTicks()
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(player.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        // The fields after the command name, which is in parentheses.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
     }
 
     QString stored(const QString &key)
@@ -58,7 +100,34 @@ protected:
 
     QTemporaryDir home;
     QString configFile;
+    QString sink = QStringLiteral("fakesink sync=true");
     QProcess player;
+};
+
+// A sound server that takes the connection and then never answers: the sink's connect,
+// inside the change of state that opens the file, waits for ever.
+class SilentServer
+{
+public:
+    explicit SilentServer(const QString &path)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (name.size() < static_cast<qsizetype>(sizeof(address.sun_path)))
+            std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+        m_listening = ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0
+            && ::listen(m_fd, 16) == 0;
+    }
+    ~SilentServer() { ::close(m_fd); }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    [[nodiscard]] bool listening() const { return m_listening; }
+
+private:
+    int m_fd;
+    bool m_listening = false;
 };
 
 TEST_F(PlayerProcess, AFirstRunWritesEveryKeyInItsForm)
@@ -94,11 +163,33 @@ TEST_F(PlayerProcess, StoredValuesComeBackUnchanged)
     EXPECT_EQ(stored(QStringLiteral("lastpath")), QStringLiteral("/music"));
 }
 
+// An unmoved window writes its place back as it was read, so the fraction survives only
+// when the comma locale did not cut " 1522.5" to 1522 on the way in.
+TEST_F(PlayerProcess, AFractionalPlaceComesBackRightUnderACommaLocale)
+{
+    locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", nullptr);
+    if (comma == nullptr)
+        GTEST_SKIP() << "the locale de_DE.UTF-8 is not generated (scripts/test does it as root)";
+    freelocale(comma);
+    {
+        QSettingsStore store(configFile);
+        store.SaveSetting(QStringLiteral("left"), QStringLiteral(" 1522.5"));
+        store.SaveSetting(QStringLiteral("top"), QStringLiteral(" 1507.5"));
+    }
+    QProcessEnvironment german;
+    german.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    german.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    start({}, {}, german);
+    stop();
+    EXPECT_EQ(stored(QStringLiteral("left")), QStringLiteral(" 1522.5"));
+    EXPECT_EQ(stored(QStringLiteral("top")), QStringLiteral(" 1507.5"));
+}
+
 TEST_F(PlayerProcess, ACorruptSettingsFileGivesTheDefaultsAndIsNotFatal)
 {
     QFile file(configFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x00\xff[params\nleft=\"unterminated\n\x01\x02", 36));
+    file.write(QByteArray(kDamaged, sizeof kDamaged - 1));
     file.close();
     start({});
     stop();
@@ -120,6 +211,108 @@ TEST_F(PlayerProcess, ARelativeFileOnTheCommandLinePlaysAndABadOneDoesNotEndTheP
     start({ home.path() }, home.path());
     stop();
 }
+
+// Counts how often the settings file is replaced or written in place.
+class WriteCounter
+{
+public:
+    WriteCounter(const QString &folder, const QString &name)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+        , m_name(QFile::encodeName(name))
+    {
+        ::inotify_add_watch(
+            m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~WriteCounter() { ::close(m_fd); }
+    WriteCounter(const WriteCounter &) = delete;
+    WriteCounter &operator=(const WriteCounter &) = delete;
+
+    int writes()
+    {
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t got = ::read(m_fd, buffer, sizeof buffer); got > 0;
+             got = ::read(m_fd, buffer, sizeof buffer)) {
+            for (char *at = buffer; at < buffer + got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(at);
+                if (event->len > 0 && m_name == event->name)
+                    ++m_writes;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return m_writes;
+    }
+
+private:
+    int m_fd;
+    QByteArray m_name;
+    int m_writes = 0;
+};
+
+TEST_F(PlayerProcess, TwoHundredThousandForeignKeysSurviveAShutdownByteForByteInOneWrite)
+{
+    // The player's own keys in a layout of someone else's, between sections QSettings
+    // would rewrite, with keys and comments of other programs in [params] too.
+    const QList<QPair<QByteArray, QByteArray>> ownKeys = {
+        { "volume = 0", "volume=\" 0\"" },
+        { "left4 =1500", "left4=\" 1500\"" },
+        { "top4= 1500", "top4=\" 1500\"" },
+        { "shuffle=0 ; off", "shuffle=\" 0\" ; off" },
+        { "left   =   1500", "left=\" 1500\"" },
+        { "top=\"1500\"", "top=\" 1500\"" },
+        { "time = 0", "time=\" 0\"" },
+    };
+    QByteArray before = "; written by hand\n[General]\nnote = a, b\n\n[other]\n";
+    for (int i = 0; i < 100000; ++i)
+        before += "key" + QByteArray::number(i) + " = value " + QByteArray::number(i * 7) + "\n";
+    before += "\n[params]\nforeign_param = kept as written\n";
+    for (const auto &[line, _] : ownKeys)
+        before += line + "\n";
+    before += "; a comment of another program\nlastpath = /music/x, y\n\n[zzz]\n";
+    for (int i = 100000; i < 200000; ++i)
+        before += "k" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    {
+        QFile file(configFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(before), before.size());
+    }
+    QByteArray expected = before;
+    for (const auto &[line, written] : ownKeys)
+        expected.replace("\n" + line + "\n", "\n" + written + "\n");
+
+    WriteCounter counter(QFileInfo(configFile).absolutePath(), QStringLiteral("Zelo.conf"));
+    start({});
+    stop();
+    QFile file(configFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray after = file.readAll();
+    EXPECT_EQ(after.size(), expected.size());
+    EXPECT_TRUE(after == expected) << "the file changed beyond the player's own keys";
+    EXPECT_EQ(counter.writes(), 1);
+}
+
+class StuckOpen : public PlayerProcess, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(StuckOpen, ASignalEndsThePlayerWithinTwoSecondsWithTheSettingsWritten)
+{
+    const QString socket = home.filePath(QStringLiteral("pulse-native"));
+    SilentServer server(socket);
+    ASSERT_TRUE(server.listening());
+    sink = QStringLiteral("pulsesink server=unix:") + socket;
+    const QString tone = testaudio::MakeToneMp3(home.filePath(QStringLiteral("song.mp3")));
+    ASSERT_FALSE(tone.isEmpty());
+    start({ tone });
+    stop(GetParam());
+    EXPECT_EQ(stored(QStringLiteral("time")), QStringLiteral(" 0"));
+    EXPECT_EQ(stored(QStringLiteral("left")), QStringLiteral(" 1500"));
+    EXPECT_EQ(stored(QStringLiteral("shuffle")), QStringLiteral(" 0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StuckOpen, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+    [](const ::testing::TestParamInfo<int> &info) {
+        return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
+    });
 
 TEST_F(PlayerProcess, VersionAndHelpPrintAndExit)
 {

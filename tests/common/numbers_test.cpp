@@ -43,6 +43,47 @@ TEST(LeadingNumber, HugeExponentsDoNotCrash)
     EXPECT_EQ(ToInt16(LeadingNumber(QStringLiteral("-1e999"))), -32768);
 }
 
+struct OutOfRangeCase
+{
+    const char *name;
+    QString text;
+    double expected;
+};
+
+void PrintTo(const OutOfRangeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class OutOfRangeTest : public ::testing::TestWithParam<OutOfRangeCase>
+{
+};
+
+// Numbers beyond a double become infinite, numbers below its smallest become zero, each
+// with its sign, whichever way the digits and the exponent put them there.
+TEST_P(OutOfRangeTest, OverflowsToInfinityAndUnderflowsToZero)
+{
+    const double value = LeadingNumber(GetParam().text);
+    EXPECT_EQ(value, GetParam().expected);
+    EXPECT_EQ(std::signbit(value), std::signbit(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, OutOfRangeTest,
+    ::testing::Values(OutOfRangeCase { "BigExponent", QStringLiteral("1e999"), HUGE_VAL },
+        OutOfRangeCase { "NegativeBigExponent", QStringLiteral("-1e999"), -HUGE_VAL },
+        OutOfRangeCase { "TinyExponent", QStringLiteral("1e-999"), 0.0 },
+        OutOfRangeCase { "NegativeTiny", QStringLiteral("-1e-999"), -0.0 },
+        OutOfRangeCase { "ManyDigits", QStringLiteral("1") + QString(400, u'0'), HUGE_VAL },
+        OutOfRangeCase { "ManyDigitsAgainstTheExponent",
+            QStringLiteral("1") + QString(400, u'0') + "e-90", HUGE_VAL },
+        OutOfRangeCase { "ManyZerosAfterThePoint",
+            QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1"), 0.0 },
+        OutOfRangeCase { "ZerosAgainstABigExponent",
+            QStringLiteral("0.") + QString(400, u'0') + QStringLiteral("1e50"), 0.0 },
+        OutOfRangeCase {
+            "HugeExponentDigits", QStringLiteral("1e") + QString(40, u'9'), HUGE_VAL }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct RoundCase
 {
     double value;

@@ -236,18 +236,18 @@ protected:
     }
 
     // Runs an accessible action; true when the object was there and took it.
-    bool act(const QString &role, const QString &name, const QString &action) const
+    [[nodiscard]] bool act(const QString &role, const QString &name, const QString &action) const
     {
         bool ok = false;
         atspi({ QStringLiteral("do"), role, name, action }, &ok);
         return ok;
     }
-    bool press(const QString &name) const
+    [[nodiscard]] bool press(const QString &name) const
     {
         return act(QStringLiteral("push button"), name, QStringLiteral("Press"));
     }
     // Selects a row of the shown list with this name.
-    bool select(const QString &list, int row) const
+    [[nodiscard]] bool select(const QString &list, int row) const
     {
         bool ok = false;
         atspi(
@@ -271,12 +271,12 @@ protected:
     {
         return playerctl({ QStringLiteral("position") }).toDouble();
     }
-    bool waitForStatus(const QString &status) const
+    [[nodiscard]] bool waitForStatus(const QString &status) const
     {
         return testaudio::WaitFor([&] { return playerctl({ "status" }) == status; }, 10000);
     }
     // Waits until another track has started than the one with this id.
-    bool waitForNewTrack(const QString &before) const
+    [[nodiscard]] bool waitForNewTrack(const QString &before) const
     {
         return testaudio::WaitFor(
             [&] {
@@ -301,13 +301,13 @@ protected:
             { QStringLiteral("-display"), m_display, QStringLiteral("-id"), id })
             .contains(QStringLiteral("IsViewable"));
     }
-    bool waitForWindow(const QString &title, bool viewable = true) const
+    [[nodiscard]] bool waitForWindow(const QString &title, bool viewable = true) const
     {
         return testaudio::WaitFor([&] { return windowViewable(title) == viewable; }, 10000);
     }
 
     // xdotool on the test display.
-    bool xdotool(const QStringList &arguments) const
+    [[nodiscard]] bool xdotool(const QStringList &arguments) const
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -317,7 +317,7 @@ protected:
         return process.waitForFinished(10000) && process.exitCode() == 0;
     }
     // A mouse button at a point given in the accessibility bus's (logical) coordinates.
-    bool mouse(QPointF logical, int button) const
+    [[nodiscard]] bool mouse(QPointF logical, int button) const
     {
         const QPoint device = (logical * m_scale).toPoint();
         return xdotool({ QStringLiteral("mousemove"), QString::number(device.x()),
@@ -325,7 +325,7 @@ protected:
             && xdotool({ QStringLiteral("click"), QString::number(button) });
     }
     // Gives the window with this title the X input focus, as a click on it would.
-    bool focusWindow(const QString &title) const
+    [[nodiscard]] bool focusWindow(const QString &title) const
     {
         QProcess search;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

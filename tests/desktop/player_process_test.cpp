@@ -2,9 +2,11 @@
 // The real player as a child process under Xvfb: its tray item as a StatusNotifierItem
 // host sees it, its MPRIS service as playerctl drives it, and the alternate-volume box
 // across a restart.
+#include "support/outside_program.h"
 #include "support/test_audio.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
@@ -14,8 +16,11 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,7 +46,13 @@ QString Output(const QString &program, const QStringList &arguments, bool *ok = 
 
 QString SniClient(const QStringList &arguments, bool *ok = nullptr)
 {
-    return Output(kPython, QStringList { Script(QStringLiteral("sni_client.py")) } + arguments, ok);
+    bool succeeded = false;
+    const QString output = Output(
+        kPython, QStringList { Script(QStringLiteral("sni_client.py")) } + arguments, &succeeded);
+    if (ok != nullptr)
+        *ok = succeeded;
+    // A failed call prints its reason, never an answer.
+    return succeeded ? output : QString();
 }
 
 QString Playerctl(const QStringList &arguments)
@@ -99,11 +110,17 @@ protected:
         if (!QFile::exists(kPlayerBinary))
             GTEST_SKIP() << "the player is not built: " << kPlayerBinary.toStdString();
         ASSERT_TRUE(m_dir.isValid());
+        const QString python = testsupport::OutsideProgram(kPython);
+        ASSERT_FALSE(python.isEmpty());
         m_watcher = std::make_unique<QProcess>();
-        m_watcher->start(kPython, { Script(QStringLiteral("sni_watcher.py")) });
-        ASSERT_TRUE(m_watcher->waitForStarted(5000));
-        ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000))
+        m_watcher->start(python, { Script(QStringLiteral("sni_watcher.py")) });
+        ASSERT_TRUE(m_watcher->waitForStarted(5000)) << m_watcher->errorString().toStdString();
+        ASSERT_TRUE(testaudio::WaitFor(
+            [&] { return m_watcher->canReadLine() || m_watcher->state() == QProcess::NotRunning; },
+            10000))
             << "the watcher did not start";
+        ASSERT_TRUE(m_watcher->canReadLine())
+            << "the watcher ended: " << m_watcher->readAllStandardError().toStdString();
         ASSERT_EQ(m_watcher->readLine().trimmed(), QByteArray("ready"));
         m_track = testaudio::MakeToneMp3(
             m_dir.filePath(QStringLiteral("tone.mp3")), { .seconds = 30.0 });
@@ -127,9 +144,13 @@ protected:
         conf.write(text.toUtf8());
     }
 
-    void startPlayer(const QStringList &arguments)
+    // Starts the player (on the accessibility bus when accessible); returns at once when
+    // the process runs.
+    void launchPlayer(const QStringList &arguments, bool accessible = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (accessible)
+            env.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -139,6 +160,11 @@ protected:
         m_player->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_player->start(kPlayerBinary, arguments);
         ASSERT_TRUE(m_player->waitForStarted(5000));
+    }
+
+    void startPlayer(const QStringList &arguments)
+    {
+        launchPlayer(arguments);
         ASSERT_TRUE(testaudio::WaitFor([&] { return !item().isEmpty(); }, 15000))
             << "the player's tray item never registered";
         ASSERT_TRUE(testaudio::WaitFor(
@@ -191,11 +217,11 @@ protected:
         QProcess process;
         env.insert(QStringLiteral("DISPLAY"), m_display);
         process.setProcessEnvironment(env);
-        process.start(kPython,
+        process.start(testsupport::OutsideProgram(kPython),
             QStringList { Script(QStringLiteral("x_click.py")), QString::number(point.x()),
                 QString::number(point.y()) });
-        ASSERT_TRUE(process.waitForFinished(10000));
-        ASSERT_EQ(process.exitCode(), 0);
+        ASSERT_TRUE(process.waitForFinished(10000)) << process.errorString().toStdString();
+        ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
 
     QString m_display;
@@ -251,8 +277,15 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     // playerctl quotes object paths.
     EXPECT_TRUE(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") })
                     .startsWith(QStringLiteral("'/org/zelo/track/")));
-    const qint64 length
-        = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") }).toLongLong();
+    // The length is there once the engine has opened the file.
+    qint64 length = 0;
+    testaudio::WaitFor(
+        [&] {
+            length = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") })
+                         .toLongLong();
+            return length > 0;
+        },
+        10000);
     EXPECT_NEAR(static_cast<double>(length), 30e6, 0.5e6);
 
     Playerctl({ QStringLiteral("pause") });
@@ -273,6 +306,51 @@ TEST_F(PlayerProcess, PlayerctlDrivesTheTransport)
     Playerctl({ QStringLiteral("previous") });
     EXPECT_FALSE(Playerctl({ QStringLiteral("status") }).isEmpty()) << "the player still answers";
     EXPECT_EQ(m_player->state(), QProcess::Running);
+}
+
+TEST_F(PlayerProcess, AFifoOnTheCommandLineShowsTheWindowAtOnceSaysWhyAndEndsOnSigterm)
+{
+    const QString fifo = m_dir.filePath(QStringLiteral("stream.mp3"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QElapsedTimer clock;
+    clock.start();
+    launchPlayer({ fifo }, true);
+    // Nothing waits for the FIFO: the window is on screen at once.
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] { return Window(m_display, QStringLiteral("Zelo")).mapState == "IsViewable"; }, 5000));
+    EXPECT_LT(clock.elapsed(), 1000) << "the window took too long to show";
+    // A screen reader reads the marquee by its whole text: the file and the reason.
+    QString objects;
+    const bool said = testaudio::WaitFor(
+        [&] {
+            objects = Output(
+                kPython, { Script(QStringLiteral("atspi_client.py")), QStringLiteral("dump") });
+            return objects.contains(
+                QStringLiteral("\tlabel\tCannot play stream.mp3: not a regular file\t"));
+        },
+        10000);
+    EXPECT_TRUE(said) << objects.toStdString();
+    // The desktop's view of the player names the file that failed, and nothing plays.
+    EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("title") }),
+        QStringLiteral("stream.mp3"));
+    EXPECT_EQ(Playerctl({ QStringLiteral("status") }), QStringLiteral("Stopped"));
+    // Nobody ever opened the FIFO.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_LT(writer, 0);
+    if (writer >= 0)
+        ::close(writer);
+
+    clock.restart();
+    m_player->terminate();
+    ASSERT_TRUE(m_player->waitForFinished(10000));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_EQ(m_player->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(m_player->exitCode(), 0);
+    QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
+    ASSERT_TRUE(conf.open(QIODevice::ReadOnly));
+    const QByteArray stored = conf.readAll();
+    for (const char *key : { "volume=", "left4=", "top4=", "shuffle=", "left=", "top=", "time=" })
+        EXPECT_TRUE(stored.contains(key)) << key << " missing from " << stored.toStdString();
 }
 
 // The sink's raw volume (the first channel), or -1.

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the remote control reads of the player and which command codes it sends, without a
-// session bus.
+// What the remote control reads of the player and which command codes, seeks and files it
+// sends, without a session bus.
 #include "desktop/remote_control.h"
 
 #include "fakes/fake_graph.h"
@@ -123,15 +123,16 @@ TEST_F(RemoteControlTest, PlaybackStatusFollowsPlayingAndPaused)
 
 TEST_F(RemoteControlTest, TheTrackComesFromTheTagUpToItsFirstZero)
 {
+    view.state.SongPath = QStringLiteral("/music/stale.mp3");
     EXPECT_EQ(remote.track(), RemoteTrack {}) << "no track played yet";
-    view.state.SongPath = QStringLiteral("/music/a b#1.mp3");
+    view.loaded = LoadedTrack { 3, QStringLiteral("/music/a b#1.mp3"), QStringLiteral("a b#1.mp3"),
+        true, false };
     view.state.SongLen = 2.5;
-    view.state.titre = QStringLiteral("  composed title ");
     view.state.CurrentTag.Title = QStringLiteral(" Back In Black ") + QChar(0) + u'x';
     view.state.CurrentTag.Artist = QStringLiteral("AC/DC").leftJustified(30, u' ');
     view.state.CurrentTag.Album = QString(30, QChar(0));
     const RemoteTrack track = remote.track();
-    EXPECT_EQ(track.trackId, QStringLiteral("/org/zelo/track/0"));
+    EXPECT_EQ(track.trackId, QStringLiteral("/org/zelo/track/3"));
     EXPECT_EQ(track.title, QStringLiteral("Back In Black"));
     EXPECT_EQ(track.artists, QStringList { QStringLiteral("AC/DC") });
     EXPECT_TRUE(track.album.isEmpty());
@@ -139,20 +140,174 @@ TEST_F(RemoteControlTest, TheTrackComesFromTheTagUpToItsFirstZero)
     EXPECT_EQ(track.url, QStringLiteral("file:///music/a%20b%231.mp3"));
 }
 
-TEST_F(RemoteControlTest, AnUntaggedTrackIsNamedByItsTitleAndNumberedAsItStarts)
+struct LoadedRow
 {
-    view.state.SongPath = QStringLiteral("/music/a.mp3");
-    view.state.titre = QStringLiteral("  a title  ");
-    view.state.CurrentTag.Title = QString(30, u' ');
-    view.state.SongLen = std::numeric_limits<double>::infinity();
-    ASSERT_NE(view.watcher, nullptr);
-    view.watcher->trackChanged();
-    view.watcher->trackChanged();
+    const char *name;
+    // What the player knows of the track it took last.
+    bool tagRead;
+    bool failed;
+    double songLen;
+    const char *title;
+    std::int64_t lengthUs;
+};
+
+void PrintTo(const LoadedRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RemoteLoadedTrack : public RemoteControlTest, public ::testing::WithParamInterface<LoadedRow>
+{
+};
+
+// CurrentTag still holds an earlier track's tag; only a tag read from this file names it.
+TEST_P(RemoteLoadedTrack, NamesTheFileWithoutAnotherTracksTag)
+{
+    const LoadedRow &row = GetParam();
+    view.state.CurrentTag.Title = QStringLiteral("Old Title");
+    view.state.CurrentTag.Artist = QStringLiteral("Old Artist");
+    view.state.CurrentTag.Album = QStringLiteral("Old Album");
+    if (row.tagRead) {
+        view.state.CurrentTag.Title = QString(30, u' ');
+        view.state.CurrentTag.Artist = QString(30, u' ');
+        view.state.CurrentTag.Album = QString(30, u' ');
+    }
+    view.state.SongLen = row.songLen;
+    view.loaded = LoadedTrack { 2, QStringLiteral("/music/02-Next_Song.mp3"),
+        QStringLiteral("02-Next_Song.mp3"), row.tagRead, row.failed };
     const RemoteTrack track = remote.track();
-    EXPECT_EQ(track.title, QStringLiteral("a title"));
+    EXPECT_EQ(track.title, QString::fromLatin1(row.title));
     EXPECT_TRUE(track.artists.isEmpty());
-    EXPECT_EQ(track.lengthUs, 0);
+    EXPECT_TRUE(track.album.isEmpty());
+    EXPECT_EQ(track.lengthUs, row.lengthUs);
     EXPECT_EQ(track.trackId, QStringLiteral("/org/zelo/track/2"));
+    EXPECT_EQ(track.url, QStringLiteral("file:///music/02-Next_Song.mp3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteControl, RemoteLoadedTrack,
+    ::testing::Values(LoadedRow { "NoTagReadPlays", false, false, 61.25, "Next Song", 61'250'000 },
+        LoadedRow { "NoTagReadFails", false, true, 61.25, "02-Next_Song.mp3", 0 },
+        LoadedRow { "BlankTagPlays", true, false, 12.5, "Next Song", 12'500'000 },
+        LoadedRow { "BlankTagFails", true, true, 12.5, "02-Next_Song.mp3", 0 },
+        LoadedRow { "UnknownLength", true, false, std::numeric_limits<double>::infinity(),
+            "Next Song", 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RemoteControlTest, SeekedAndLengthChangesOffTheBusAreHarmless)
+{
+    // Without the bus nothing is sent; hearing them must still be harmless.
+    ASSERT_NE(view.watcher, nullptr);
+    view.watcher->durationChanged();
+    view.watcher->seeked(12.5);
+    EXPECT_FALSE(remote.service().running());
+}
+
+struct SeekRow
+{
+    const char *name;
+    // The graph's position, or no graph at all when negative.
+    double now;
+    // seekBy this offset, or setPosition to it when absolute.
+    std::int64_t us;
+    bool absolute;
+    // The track id setPosition names ("" for the loaded track's).
+    const char *trackId;
+    std::vector<std::int32_t> positions;
+};
+
+void PrintTo(const SeekRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RemoteSeek : public RemoteControlTest, public ::testing::WithParamInterface<SeekRow>
+{
+};
+
+TEST_P(RemoteSeek, AsksForPlayFromInWholeSeconds)
+{
+    const SeekRow &row = GetParam();
+    setPlayer(row.now >= 0, false, row.now >= 0);
+    if (row.now >= 0)
+        std::static_pointer_cast<FakeGraph>(view.state.MediaControl)->position = row.now;
+    view.loaded
+        = LoadedTrack { 4, QStringLiteral("/music/a.mp3"), QStringLiteral("a.mp3"), true, false };
+    if (row.absolute) {
+        const QString id
+            = *row.trackId != '\0' ? QString::fromLatin1(row.trackId) : remote.track().trackId;
+        remote.setPosition(id, row.us);
+    } else {
+        remote.seekBy(row.us);
+    }
+    EXPECT_EQ(commands.positions, row.positions);
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteControl, RemoteSeek,
+    ::testing::Values(SeekRow { "Forward", 12, 5'000'000, false, "", { 17 } },
+        SeekRow { "ForwardRoundsToWholeSeconds", 12.3, 5'400'000, false, "", { 18 } },
+        SeekRow { "BackPastTheStartIsLeftToPlayFrom", 3, -10'000'000, false, "", { -7 } },
+        SeekRow { "WithoutAGraphNothing", -1, 5'000'000, false, "", {} },
+        SeekRow { "SetPosition", 50, 10'400'000, true, "", { 10 } },
+        SeekRow {
+            "SetPositionOfAnotherTrackNothing", 50, 10'000'000, true, "/org/zelo/track/999", {} }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RemoteControlTest, SeeksOnceThePlayerShutsDownDoNothing)
+{
+    setPlayer(true, false, true);
+    view.loaded
+        = LoadedTrack { 1, QStringLiteral("/music/a.mp3"), QStringLiteral("a.mp3"), true, false };
+    const QString id = remote.track().trackId;
+    view.shutDown = true;
+    remote.seekBy(5'000'000);
+    remote.setPosition(id, 5'000'000);
+    EXPECT_TRUE(commands.positions.empty());
+}
+
+struct UriRow
+{
+    const char *name;
+    const char *uri;
+    // The file handed to the player, or empty when none may be.
+    const char *opened;
+};
+
+void PrintTo(const UriRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class RemoteOpenUri : public RemoteControlTest, public ::testing::WithParamInterface<UriRow>
+{
+};
+
+TEST_P(RemoteOpenUri, HandsLocalFilesOverAfterTheCallIsAnswered)
+{
+    const UriRow &row = GetParam();
+    remote.openUri(QString::fromUtf8(row.uri));
+    EXPECT_TRUE(commands.opened.empty()) << "handed over before the call was answered";
+    QCoreApplication::processEvents();
+    std::vector<QStringList> expected;
+    if (*row.opened != '\0')
+        expected.push_back({ QString::fromUtf8(row.opened) });
+    EXPECT_EQ(commands.opened, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(RemoteControl, RemoteOpenUri,
+    ::testing::Values(UriRow { "File", "file:///music/a%20b.mp3", "/music/a b.mp3" },
+        UriRow { "Web", "https://example.com/a.mp3", "" }, UriRow { "NotAUri", "just text", "" },
+        UriRow { "RelativeFile", "file:a.mp3", "" }, UriRow { "Empty", "", "" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(RemoteControlTest, OpenUriAfterTheShutdownHandsNothingOver)
+{
+    remote.openUri(QStringLiteral("file:///music/a.mp3"));
+    ASSERT_NE(view.watcher, nullptr);
+    view.watcher->playerShutDown();
+    QCoreApplication::processEvents();
+    remote.openUri(QStringLiteral("file:///music/b.mp3"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(commands.opened.empty());
 }
 
 struct VolumeRow

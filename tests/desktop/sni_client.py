@@ -11,7 +11,13 @@
 ITEM is the watcher's form "bus-name/object/path". Exits with 1 on any failure."""
 import sys
 
-from gi.repository import Gio, GLib
+try:
+    from gi.repository import Gio, GLib
+except ImportError as error:
+    # The test that runs this script reports exit code 127 with this line as its failure.
+    print(f"python3-gi with Gio not found (packages python3-gi, gir1.2-glib-2.0): {error}",
+          file=sys.stderr)
+    sys.exit(127)
 
 ITEM_INTERFACE = "org.kde.StatusNotifierItem"
 MENU_INTERFACE = "com.canonical.dbusmenu"

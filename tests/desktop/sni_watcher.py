@@ -6,7 +6,13 @@ it is terminated. Items leave the list when their bus name goes away."""
 import signal
 import sys
 
-from gi.repository import Gio, GLib
+try:
+    from gi.repository import Gio, GLib
+except ImportError as error:
+    # The test that runs this script reports exit code 127 with this line as its failure.
+    print(f"python3-gi with Gio not found (packages python3-gi, gir1.2-glib-2.0): {error}",
+          file=sys.stderr)
+    sys.exit(127)
 
 NAME = "org.kde.StatusNotifierWatcher"
 PATH = "/StatusNotifierWatcher"

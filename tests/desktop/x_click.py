@@ -8,8 +8,15 @@ import time
 
 
 def main(argv):
-    x11 = ctypes.CDLL("libX11.so.6")
-    xtst = ctypes.CDLL("libXtst.so.6")
+    libraries = {}
+    for name, package in (("libX11.so.6", "libx11-6"), ("libXtst.so.6", "libxtst6")):
+        try:
+            libraries[name] = ctypes.CDLL(name)
+        except OSError:
+            # The test that runs this script reports exit code 127 with this line.
+            print(f"{name} not found (package {package})", file=sys.stderr)
+            return 127
+    x11, xtst = libraries["libX11.so.6"], libraries["libXtst.so.6"]
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     display = x11.XOpenDisplay(None)

@@ -8,8 +8,10 @@
 #include <memory>
 #include <vector>
 
-// A graph that records every call. The factory hands out FakeGraphs and keeps them, so a
-// test can look at any graph the player made and drive its position and failures.
+// A graph that records every call and reports only when the test says so, as the real
+// engine reports later from the event loop. The factory hands out FakeGraphs and keeps
+// them, so a test can look at any graph the player made and drive its reports, position
+// and failures.
 class FakeGraph final : public IMediaGraph
 {
 public:
@@ -21,23 +23,17 @@ public:
     }
     ~FakeGraph() override { record(QStringLiteral("release")); }
 
-    bool RenderFile(const QString &path) override
+    void RenderFile(const QString &path, IMediaEvents &events) override
     {
         record(QStringLiteral("render ") + path);
         rendered = path;
-        if (m_failing->contains(path)) {
-            error = QStringLiteral("Resource not found.");
-            return false;
-        }
-        return true;
+        m_events = &events;
     }
-    bool Run() override { return state(QStringLiteral("run")); }
-    bool Pause() override { return state(QStringLiteral("pause")); }
-    bool Stop() override { return state(QStringLiteral("stop")); }
-    bool Failed() override { return failed; }
-    [[nodiscard]] QString ErrorText() const override { return error; }
+    void Run() override { state(QStringLiteral("run")); }
+    void Pause() override { state(QStringLiteral("pause")); }
+    void Stop() override { state(QStringLiteral("stop")); }
 
-    double Duration() override { return duration; }
+    double Duration() override { return m_reportedDuration; }
     double CurrentPosition() override { return position; }
     void SetCurrentPosition(double seconds) override
     {
@@ -50,27 +46,51 @@ public:
         rate = value;
     }
 
-    // Makes the next Failed() report a failure with this reason.
+    // Reports what the file was set up to give: Failed with "Resource not found." for a
+    // failing path, else Rendered with the duration. The player may drop this graph in
+    // the report; nothing here is touched after it.
+    void report()
+    {
+        if (reported || !m_events)
+            return;
+        reported = true;
+        if (m_failing->contains(rendered)) {
+            error = QStringLiteral("Resource not found.");
+            m_events->Failed(error);
+            return;
+        }
+        m_reportedDuration = duration;
+        m_events->Rendered(duration);
+    }
+    // Reports a failure with this reason, as a stream that breaks while playing does.
     void fail(const QString &reason)
     {
-        failed = true;
+        reported = true;
         error = reason;
+        if (m_events)
+            m_events->Failed(reason);
+    }
+    // Reports a duration learned while playing.
+    void changeDuration(double seconds)
+    {
+        duration = m_reportedDuration = seconds;
+        if (m_events)
+            m_events->DurationChanged(seconds);
     }
 
     QString rendered;
     QString lastState;
     QString error;
-    bool failed = false;
+    bool reported = false;
     double duration = 0;
     double position = 0;
     double rate = 0;
 
 private:
-    bool state(const QString &name)
+    void state(const QString &name)
     {
         record(name);
         lastState = name;
-        return true;
     }
     void record(const QString &entry)
     {
@@ -80,6 +100,8 @@ private:
 
     QStringList *m_log;
     const QSet<QString> *m_failing;
+    IMediaEvents *m_events = nullptr;
+    double m_reportedDuration = 0;
 };
 
 class FakeGraphFactory final : public IGraphFactory
@@ -99,6 +121,16 @@ public:
     [[nodiscard]] std::shared_ptr<FakeGraph> current() const
     {
         return graphs.empty() ? nullptr : graphs.back().lock();
+    }
+
+    // Lets the graph the player holds report, and the ones the player starts because of
+    // that report (an advance past a file that fails), until one is left waiting for
+    // nothing: as if the event loop had run until the engine was done.
+    void settle()
+    {
+        for (std::shared_ptr<FakeGraph> graph = current();
+             graph && !graph->reported && !graph->rendered.isEmpty(); graph = current())
+            graph->report();
     }
 
     QStringList log;

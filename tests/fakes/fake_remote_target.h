@@ -17,6 +17,15 @@ public:
     void previous() override { calls.append(QStringLiteral("previous")); }
     void quit() override { calls.append(QStringLiteral("quit")); }
     void raise() override { calls.append(QStringLiteral("raise")); }
+    void seekBy(std::int64_t offsetUs) override
+    {
+        calls.append(QStringLiteral("seekBy %1").arg(offsetUs));
+    }
+    void setPosition(const QString &trackId, std::int64_t positionUs) override
+    {
+        calls.append(QStringLiteral("setPosition %1 %2").arg(trackId).arg(positionUs));
+    }
+    void openUri(const QString &uri) override { calls.append(QStringLiteral("openUri ") + uri); }
 
     [[nodiscard]] QString playbackStatus() const override { return status; }
     [[nodiscard]] RemoteTrack track() const override { return current; }

@@ -1,23 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files the engine cannot play, awkward file names, and files that change under a
-// playing graph: each ends in a clear reason or a clean end, within a bound.
+// playing graph: each ends in a short reason in the user's words or a clean end, within
+// a bound, and nothing that could keep open() waiting is ever opened.
 #include "platform/gst_graph_factory.h"
+#include "support/engine_events.h"
 #include "support/test_audio.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kFakeSink = QStringLiteral("fakesink sync=true");
-constexpr int kBoundMs = 15000;
-// RenderFile waits at most five seconds; this leaves room for a slow machine.
-constexpr qint64 kRenderBoundMs = 8000;
+using enginetest::kBoundMs;
+// A refusal comes at once and a bad file fails within its preroll; this leaves room for
+// a slow machine.
+constexpr qint64 kReportBoundMs = 8000;
 
 QString MakeTone(const QTemporaryDir &dir, double seconds = 2.0)
 {
@@ -37,11 +46,35 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QString MakeFifo(const QTemporaryDir &dir)
+{
+    QString path = dir.filePath(QStringLiteral("pipe.mp3"));
+    EXPECT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    return path;
+}
+
+// True when some process holds the FIFO open for reading (or waits in open() to): a
+// writer that does not wait can then open it.
+bool FifoHasReader(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+struct Context
+{
+    const QTemporaryDir &dir;
+    std::string *skip;
+};
+
 struct BadInput
 {
     const char *name;
-    // Makes the input inside dir and returns its path; empty to skip the row.
-    std::function<QString(const QTemporaryDir &dir, std::string *skip)> make;
+    // Makes the input inside dir and returns its path; sets *skip to skip the row.
+    std::function<QString(const Context &)> make;
+    const char *reason;
 };
 
 void PrintTo(const BadInput &row, std::ostream *out)
@@ -58,65 +91,154 @@ TEST_P(FilgraphManagerBadInput, FailsWithinTheBoundWithAReasonAndStaysSafe)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     std::string skip;
-    const QString path = GetParam().make(dir, &skip);
+    const QString path = GetParam().make(Context { dir, &skip });
     if (!skip.empty())
         GTEST_SKIP() << skip;
 
+    RecordedEvents events;
     auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
     ASSERT_TRUE(graph);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(graph->RenderFile(path));
-    EXPECT_LT(clock.elapsed(), kRenderBoundMs);
-    EXPECT_FALSE(graph->ErrorText().isEmpty());
-    std::cout << "reason: " << graph->ErrorText().toStdString() << '\n';
-    EXPECT_TRUE(graph->Failed());
+    EXPECT_FALSE(enginetest::Render(*graph, path, events));
+    EXPECT_LT(clock.elapsed(), kReportBoundMs);
+    EXPECT_TRUE(events.failed);
+    EXPECT_EQ(events.failures, 1);
+    EXPECT_EQ(events.reason, QString::fromLatin1(GetParam().reason));
+    std::cout << "reason: " << events.reason.toStdString() << '\n';
 
     // The player may still drive the failed graph before it drops it.
     graph->SetCurrentPosition(0.0);
     graph->SetRate(1.0);
     EXPECT_EQ(graph->Duration(), 0.0);
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
-    EXPECT_FALSE(graph->Run());
+    graph->Run();
     graph->Stop();
+    testaudio::WaitFor([] { return false; }, 100);
+    EXPECT_EQ(events.failures, 1) << "a failed graph reported again";
     graph.reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
-    ::testing::Values(BadInput { "MissingFile",
-                          [](const QTemporaryDir &dir, std::string *) {
-                              return dir.filePath(QStringLiteral("absent.mp3"));
-                          } },
-        BadInput { "EmptyPath", [](const QTemporaryDir &, std::string *) { return QString(); } },
+    ::testing::Values(
+        BadInput { "MissingFile",
+            [](const Context &c) { return c.dir.filePath(QStringLiteral("absent.mp3")); },
+            "not found" },
+        BadInput { "EmptyPath", [](const Context &) { return QString(); }, "not found" },
+        BadInput { "PathThroughAFile",
+            [](const Context &c) {
+                EXPECT_TRUE(WriteFile(c.dir.filePath(QStringLiteral("plain")), "x"));
+                return c.dir.filePath(QStringLiteral("plain/song.mp3"));
+            },
+            "not found" },
+        BadInput { "BrokenLink",
+            [](const Context &c) {
+                QString path = c.dir.filePath(QStringLiteral("gone.mp3"));
+                EXPECT_TRUE(QFile::link(c.dir.filePath(QStringLiteral("nothing")), path));
+                return path;
+            },
+            "not found" },
         BadInput { "ZeroByteFile",
-            [](const QTemporaryDir &dir, std::string *) {
-                QString path = dir.filePath(QStringLiteral("empty.mp3"));
+            [](const Context &c) {
+                QString path = c.dir.filePath(QStringLiteral("empty.mp3"));
                 EXPECT_TRUE(WriteFile(path, {}));
                 return path;
-            } },
+            },
+            "not an audio file" },
         BadInput { "TextFileNamedMp3",
-            [](const QTemporaryDir &dir, std::string *) {
-                QString path = dir.filePath(QStringLiteral("notes.mp3"));
+            [](const Context &c) {
+                QString path = c.dir.filePath(QStringLiteral("notes.mp3"));
                 EXPECT_TRUE(WriteFile(path, QByteArray("shopping list\n").repeated(400)));
                 return path;
-            } },
+            },
+            "not an audio file" },
         BadInput { "Folder",
-            [](const QTemporaryDir &dir, std::string *) {
-                QString path = dir.filePath(QStringLiteral("album.mp3"));
+            [](const Context &c) {
+                QString path = c.dir.filePath(QStringLiteral("album.mp3"));
                 EXPECT_TRUE(QDir().mkdir(path));
                 return path;
-            } },
+            },
+            "is a folder" },
+        BadInput { "Fifo", [](const Context &c) { return MakeFifo(c.dir); }, "not a regular file" },
+        BadInput { "LinkToAFifo",
+            [](const Context &c) {
+                QString path = c.dir.filePath(QStringLiteral("link.mp3"));
+                EXPECT_TRUE(QFile::link(MakeFifo(c.dir), path));
+                return path;
+            },
+            "not a regular file" },
+        BadInput { "Device", [](const Context &) { return QStringLiteral("/dev/zero"); },
+            "not a regular file" },
+        BadInput { "Socket",
+            [](const Context &c) {
+                // A bound socket leaves its file behind once closed.
+                QString path = c.dir.filePath(QStringLiteral("socket.mp3"));
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address = {};
+                address.sun_family = AF_UNIX;
+                const QByteArray name = QFile::encodeName(path);
+                EXPECT_LT(name.size(), static_cast<qsizetype>(sizeof(address.sun_path)));
+                std::memcpy(address.sun_path, name.constData(), static_cast<size_t>(name.size()));
+                EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+                ::close(fd);
+                return path;
+            },
+            "not a regular file" },
         BadInput { "UnreadableFile",
-            [](const QTemporaryDir &dir, std::string *skip) {
-                QString path = MakeTone(dir);
+            [](const Context &c) {
+                if (::geteuid() == 0) {
+                    // Root reads files whatever their mode; a write-only kernel attribute
+                    // refuses it still.
+                    QString attribute = QStringLiteral("/sys/bus/pci/rescan");
+                    if (::access(QFile::encodeName(attribute).constData(), F_OK) != 0
+                        || QFile(attribute).open(QIODevice::ReadOnly))
+                        *c.skip = "root reads every file here";
+                    return attribute;
+                }
+                QString path = MakeTone(c.dir);
                 EXPECT_FALSE(path.isEmpty());
                 QFile::setPermissions(path, {});
-                QFile probe(path);
-                if (probe.open(QIODevice::ReadOnly))
-                    *skip = "this user reads files without read permission (root)";
                 return path;
-            } }),
+            },
+            "cannot be read" }),
     [](const ::testing::TestParamInfo<BadInput> &info) { return std::string(info.param.name); });
+
+TEST(FilgraphManagerFifo, AFifoIsNeverOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = MakeFifo(dir);
+    RecordedEvents events;
+    auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
+    ASSERT_TRUE(graph);
+    EXPECT_FALSE(enginetest::Render(*graph, fifo, events));
+    EXPECT_EQ(events.reason, QStringLiteral("not a regular file"));
+    EXPECT_FALSE(FifoHasReader(fifo)) << "the engine opened the FIFO";
+}
+
+TEST(FilgraphManagerStuck, AGraphThatNeverOpensIsDroppedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString tone = MakeTone(dir);
+    ASSERT_FALSE(tone.isEmpty());
+    // Nothing ever reaches this sink, so the preroll never ends: the file never opens.
+    auto graph = FilgraphManagerFactory(QStringLiteral("valve drop=true ! fakesink sync=true"))
+                     .CreateGraph();
+    ASSERT_TRUE(graph);
+    RecordedEvents events;
+    QElapsedTimer clock;
+    clock.start();
+    graph->RenderFile(tone, events);
+    graph->SetCurrentPosition(1.0);
+    graph->Run();
+    graph->Pause();
+    graph->Stop();
+    EXPECT_LT(clock.elapsed(), 1000) << "a call waited for the engine";
+    EXPECT_FALSE(testaudio::WaitFor([&] { return events.settled(); }, 1500));
+    EXPECT_EQ(graph->CurrentPosition(), 0.0);
+    clock.restart();
+    graph.reset();
+    EXPECT_LT(clock.elapsed(), 1000) << "dropping the graph waited for the engine";
+}
 
 TEST(FilgraphManagerSoundServer, AbsentServerFailsWithAReasonInsteadOfHanging)
 {
@@ -127,14 +249,12 @@ TEST(FilgraphManagerSoundServer, AbsentServerFailsWithAReasonInsteadOfHanging)
         QStringLiteral("pulsesink server=unix:") + dir.filePath(QStringLiteral("no-server")))
                      .CreateGraph();
     ASSERT_TRUE(graph);
+    RecordedEvents events;
     QElapsedTimer clock;
     clock.start();
-    const bool played = graph->RenderFile(tone) && graph->Run();
-    EXPECT_LT(clock.elapsed(), kRenderBoundMs);
-    EXPECT_FALSE(played);
-    EXPECT_TRUE(graph->Failed());
-    EXPECT_FALSE(graph->ErrorText().isEmpty());
-    std::cout << "reason: " << graph->ErrorText().toStdString() << '\n';
+    EXPECT_FALSE(enginetest::Render(*graph, tone, events));
+    EXPECT_LT(clock.elapsed(), kReportBoundMs);
+    EXPECT_EQ(events.reason, QStringLiteral("the sound server is not running"));
 }
 
 TEST(FilgraphManagerSoundServer, DefaultSinkSaysWhyWhenNoServerAnswers)
@@ -144,16 +264,17 @@ TEST(FilgraphManagerSoundServer, DefaultSinkSaysWhyWhenNoServerAnswers)
     ASSERT_FALSE(tone.isEmpty());
     auto graph = FilgraphManagerFactory().CreateGraph();
     ASSERT_TRUE(graph);
-    // The sink connects when the file is rendered; only that step sees the dead address.
+    // The sink connects while the file opens; only that step sees the dead address.
     const QByteArray server = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath(QStringLiteral("none"))));
-    const bool played = graph->RenderFile(tone) && graph->Run();
+    RecordedEvents events;
+    const bool rendered = enginetest::Render(*graph, tone, events);
     if (server.isNull())
         qunsetenv("PULSE_SERVER");
     else
         qputenv("PULSE_SERVER", server);
-    EXPECT_FALSE(played);
-    EXPECT_FALSE(graph->ErrorText().isEmpty());
+    EXPECT_FALSE(rendered);
+    EXPECT_EQ(events.reason, QStringLiteral("the sound server is not running"));
 }
 
 TEST(FilgraphManagerTruncated, TruncatedFilePlaysAndEndsOnTheDurationItReported)
@@ -167,13 +288,13 @@ TEST(FilgraphManagerTruncated, TruncatedFilePlaysAndEndsOnTheDurationItReported)
 
     auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->RenderFile(cut)) << graph->ErrorText().toStdString();
-    const double songLen = graph->Duration();
-    ASSERT_TRUE(graph->Run());
+    RecordedEvents events;
+    ASSERT_TRUE(enginetest::Render(*graph, cut, events)) << events.reason.toStdString();
+    graph->Run();
     ASSERT_TRUE(testaudio::WaitFor(
-        [&] { return graph->Failed() || graph->CurrentPosition() == songLen; }, kBoundMs));
-    EXPECT_FALSE(graph->Failed()) << graph->ErrorText().toStdString();
-    EXPECT_EQ(graph->Duration(), songLen);
+        [&] { return events.failed || graph->CurrentPosition() == graph->Duration(); }, kBoundMs));
+    EXPECT_FALSE(events.failed) << events.reason.toStdString();
+    EXPECT_GT(graph->Duration(), 0.0);
 }
 
 struct AwkwardName
@@ -203,7 +324,8 @@ TEST_P(FilgraphManagerFileNames, RendersFilesWhoseNamesNeedEscaping)
 
     auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->RenderFile(path)) << graph->ErrorText().toStdString();
+    RecordedEvents events;
+    ASSERT_TRUE(enginetest::Render(*graph, path, events)) << events.reason.toStdString();
     EXPECT_NEAR(graph->Duration(), 2.0, 0.1);
 }
 
@@ -240,17 +362,18 @@ TEST_P(FilgraphManagerFileChanges, PlayingGraphFailsOrEndsWhenItsFileChanges)
     ASSERT_FALSE(tone.isEmpty());
     auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->RenderFile(tone));
-    const double songLen = graph->Duration();
-    ASSERT_TRUE(graph->Run());
+    RecordedEvents events;
+    ASSERT_TRUE(enginetest::Render(*graph, tone, events));
+    graph->Run();
     ASSERT_TRUE(testaudio::WaitFor([&] { return graph->CurrentPosition() > 0.3; }, kBoundMs));
 
     GetParam().apply(tone);
     const bool settled = testaudio::WaitFor(
-        [&] { return graph->Failed() || graph->CurrentPosition() == songLen; }, kBoundMs);
+        [&] { return events.failed || graph->CurrentPosition() == graph->Duration(); }, kBoundMs);
     EXPECT_TRUE(settled);
-    if (graph->Failed()) {
-        EXPECT_FALSE(graph->ErrorText().isEmpty());
+    if (events.failed) {
+        EXPECT_FALSE(events.reason.isEmpty());
+        std::cout << "reason: " << events.reason.toStdString() << '\n';
     }
 }
 

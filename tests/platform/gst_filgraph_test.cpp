@@ -2,16 +2,18 @@
 // Playing real MP3 tones through the engine: timing, seeking, rate, the end of the
 // stream and the sound that reaches PulseAudio.
 #include "platform/gst_graph_factory.h"
+#include "support/engine_events.h"
 #include "support/test_audio.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <deque>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kFakeSink = QStringLiteral("fakesink sync=true");
-constexpr int kBoundMs = 15000;
+using enginetest::kBoundMs;
 // One MPEG-1 layer III frame at 44.1 kHz.
 constexpr double kFrame = 1152.0 / 44100.0;
 
@@ -26,16 +28,19 @@ protected:
         ASSERT_FALSE(m_tone.isEmpty()) << "sox or lame missing";
     }
 
-    static std::shared_ptr<IMediaGraph> Rendered(
-        const QString &path, const QString &sink = kFakeSink)
+    // A graph that has opened path and reported it; nullptr (and a failure) otherwise.
+    std::shared_ptr<IMediaGraph> Rendered(const QString &path, const QString &sink = kFakeSink)
     {
         std::shared_ptr<IMediaGraph> graph = FilgraphManagerFactory(sink).CreateGraph();
-        if (graph && !graph->RenderFile(path)) {
-            ADD_FAILURE() << "RenderFile failed: " << graph->ErrorText().toStdString();
+        m_events.emplace_back();
+        if (graph && !enginetest::Render(*graph, path, m_events.back())) {
+            ADD_FAILURE() << "RenderFile failed: " << m_events.back().reason.toStdString();
             return nullptr;
         }
         return graph;
     }
+    // What the graph made last reported.
+    [[nodiscard]] const RecordedEvents &events() const { return m_events.back(); }
 
     static bool AdvancesPast(IMediaGraph &graph, double seconds)
     {
@@ -43,23 +48,25 @@ protected:
     }
 
     // Plays to the end, checking that no read before it reaches the duration.
-    static void PlayToEnd(IMediaGraph &graph, double songLen)
+    void PlayToEnd(IMediaGraph &graph)
     {
         bool early = false;
         const bool ended = testaudio::WaitFor(
             [&] {
                 const double position = graph.CurrentPosition();
-                if (position == songLen)
+                if (position == graph.Duration())
                     return true;
-                early = early || position > songLen;
-                return graph.Failed();
+                early = early || position > graph.Duration();
+                return events().failed;
             },
             kBoundMs);
         ASSERT_TRUE(ended);
-        EXPECT_FALSE(graph.Failed()) << graph.ErrorText().toStdString();
+        EXPECT_FALSE(events().failed) << events().reason.toStdString();
         EXPECT_FALSE(early) << "a position beyond the duration was read before the end";
     }
 
+    // Each graph's listener outlives the graph.
+    std::deque<RecordedEvents> m_events;
     QTemporaryDir m_dir;
     QString m_tone;
 };
@@ -70,23 +77,23 @@ TEST_F(FilgraphManagerPlayback, RendersTonePausedAtStartWithItsDuration)
     ASSERT_TRUE(graph);
     EXPECT_NEAR(graph->Duration(), 2.0, 0.1);
     EXPECT_NEAR(graph->CurrentPosition(), 0.0, kFrame);
-    EXPECT_FALSE(graph->Failed());
-    EXPECT_TRUE(graph->ErrorText().isEmpty());
+    EXPECT_FALSE(events().failed);
+    EXPECT_TRUE(events().reason.isEmpty());
 }
 
 TEST_F(FilgraphManagerPlayback, PositionAdvancesWhilePlayingAndStandsStillWhilePaused)
 {
     auto graph = Rendered(m_tone);
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     ASSERT_TRUE(AdvancesPast(*graph, 0.3));
 
-    ASSERT_TRUE(graph->Pause());
+    graph->Pause();
     const double held = graph->CurrentPosition();
     EXPECT_GT(held, 0.3);
     EXPECT_FALSE(testaudio::WaitFor([&] { return graph->CurrentPosition() != held; }, 600));
 
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     EXPECT_TRUE(AdvancesPast(*graph, held + 0.2));
 }
 
@@ -96,15 +103,36 @@ TEST_F(FilgraphManagerPlayback, SeekLandsWithinOneFrameWhetherPausedOrPlaying)
     ASSERT_TRUE(graph);
     for (const double target : { 1.25, 0.5, 0.0, 1.9 }) {
         graph->SetCurrentPosition(target);
+        ASSERT_TRUE(enginetest::Settle(*graph));
         EXPECT_NEAR(graph->CurrentPosition(), target, kFrame) << "paused, target " << target;
     }
 
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     graph->SetCurrentPosition(1.0);
+    ASSERT_TRUE(enginetest::Settle(*graph));
     const double landed = graph->CurrentPosition();
     EXPECT_GE(landed, 1.0 - kFrame);
     EXPECT_LT(landed, 1.5);
     EXPECT_TRUE(AdvancesPast(*graph, landed + 0.1));
+}
+
+TEST_F(FilgraphManagerPlayback, ADragOfManySeeksLandsOnTheNewestTarget)
+{
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    graph->Run();
+    // Steps of a drag come faster than a seek settles: each reads as its own target at
+    // once, and only the newest has to be carried out.
+    for (int step = 1; step <= 20; ++step) {
+        graph->SetCurrentPosition(step * 0.05);
+        EXPECT_DOUBLE_EQ(graph->CurrentPosition(), step * 0.05);
+    }
+    ASSERT_TRUE(enginetest::Settle(*graph));
+    const double landed = graph->CurrentPosition();
+    EXPECT_GE(landed, 1.0 - kFrame);
+    EXPECT_LT(landed, 1.5);
+    EXPECT_TRUE(AdvancesPast(*graph, landed + 0.1));
+    EXPECT_FALSE(events().failed);
 }
 
 TEST_F(FilgraphManagerPlayback, RateTwoPlaysTwiceAsFastAndRateOneRestoresNormalSpeed)
@@ -112,7 +140,7 @@ TEST_F(FilgraphManagerPlayback, RateTwoPlaysTwiceAsFastAndRateOneRestoresNormalS
     auto graph = Rendered(m_tone);
     ASSERT_TRUE(graph);
     graph->SetRate(1.0);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     ASSERT_TRUE(AdvancesPast(*graph, 0.1));
 
     const auto speed = [&](double span) {
@@ -134,10 +162,10 @@ TEST_F(FilgraphManagerPlayback, PositionReadsExactlyTheDurationAfterTheEndUntilA
     ASSERT_TRUE(graph);
     const double songLen = graph->Duration();
     ASSERT_GT(songLen, 0.0);
-    ASSERT_TRUE(graph->Run());
-    PlayToEnd(*graph, songLen);
-    EXPECT_EQ(graph->CurrentPosition(), songLen);
-    EXPECT_EQ(graph->Duration(), songLen);
+    graph->Run();
+    PlayToEnd(*graph);
+    EXPECT_EQ(graph->CurrentPosition(), graph->Duration());
+    EXPECT_NEAR(graph->Duration(), songLen, 0.1);
 
     graph->SetCurrentPosition(0.5);
     EXPECT_LT(graph->CurrentPosition(), songLen);
@@ -149,9 +177,9 @@ TEST_F(FilgraphManagerPlayback, SeekingToTheDurationEndsTheTrack)
     auto graph = Rendered(m_tone);
     ASSERT_TRUE(graph);
     const double songLen = graph->Duration();
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     graph->SetCurrentPosition(songLen);
-    PlayToEnd(*graph, songLen);
+    PlayToEnd(*graph);
 }
 
 TEST_F(FilgraphManagerPlayback, VbrWithoutXingHeaderEndsOnTheDurationItReported)
@@ -162,23 +190,30 @@ TEST_F(FilgraphManagerPlayback, VbrWithoutXingHeaderEndsOnTheDurationItReported)
     ASSERT_FALSE(vbr.isEmpty());
     auto graph = Rendered(vbr);
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
+    // The length comes later, as a report: until then both read 0.
+    EXPECT_EQ(events().duration, 0.0);
     const bool ended = testaudio::WaitFor(
-        [&] { return graph->Failed() || graph->CurrentPosition() == graph->Duration(); }, kBoundMs);
+        [&] {
+            return events().failed
+                || (graph->Duration() > 0 && graph->CurrentPosition() == graph->Duration());
+        },
+        kBoundMs);
     ASSERT_TRUE(ended);
-    EXPECT_FALSE(graph->Failed()) << graph->ErrorText().toStdString();
+    EXPECT_FALSE(events().failed) << events().reason.toStdString();
     EXPECT_NEAR(graph->Duration(), 2.5, 0.2);
+    EXPECT_EQ(events().duration, graph->Duration());
 }
 
 TEST_F(FilgraphManagerPlayback, StopThenRunPlaysFromTheStart)
 {
     auto graph = Rendered(m_tone);
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     ASSERT_TRUE(AdvancesPast(*graph, 0.5));
-    ASSERT_TRUE(graph->Stop());
+    graph->Stop();
     EXPECT_EQ(graph->CurrentPosition(), 0.0);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     EXPECT_TRUE(AdvancesPast(*graph, 0.1));
     EXPECT_LT(graph->CurrentPosition(), 0.5);
 }
@@ -194,15 +229,20 @@ TEST_F(FilgraphManagerPlayback, GraphsAreReleasedCleanlyInEveryState)
 
     auto playing = Rendered(m_tone);
     ASSERT_TRUE(playing);
-    ASSERT_TRUE(playing->Run());
+    playing->Run();
     ASSERT_TRUE(AdvancesPast(*playing, 0.1));
     playing.reset();
 
     auto stopped = Rendered(m_tone);
     ASSERT_TRUE(stopped);
-    ASSERT_TRUE(stopped->Run());
-    ASSERT_TRUE(stopped->Stop());
+    stopped->Run();
+    stopped->Stop();
     stopped.reset();
+}
+
+TEST(GStreamerRuntime, Mpg123DecodesMp3EvenWithTheOtherDecodersInstalled)
+{
+    EXPECT_EQ(FilgraphManagerFactory::Mp3Decoder(), QStringLiteral("mpg123audiodec"));
 }
 
 TEST_F(FilgraphManagerPlayback, UnparsableSinkDescriptionGivesNoGraph)
@@ -210,23 +250,40 @@ TEST_F(FilgraphManagerPlayback, UnparsableSinkDescriptionGivesNoGraph)
     EXPECT_EQ(FilgraphManagerFactory(QStringLiteral("nosuchsinkelement")).CreateGraph(), nullptr);
 }
 
+TEST_F(FilgraphManagerPlayback, AGraphMadeWhileGStreamerStillLoadsPlaysOrSaysWhy)
+{
+    FilgraphManagerFactory::LoadInBackground();
+    // Neither graph waits for GStreamer; each makes its pipeline on its own thread.
+    auto broken = FilgraphManagerFactory(QStringLiteral("nosuchsinkelement")).CreateGraph();
+    if (!broken)
+        GTEST_SKIP() << "GStreamer was up before the graph was made";
+    auto graph = Rendered(m_tone);
+    ASSERT_TRUE(graph);
+    EXPECT_NEAR(graph->Duration(), 2.0, 0.1);
+    RecordedEvents events;
+    EXPECT_FALSE(enginetest::Render(*broken, m_tone, events));
+    EXPECT_EQ(events.reason, QStringLiteral("the sound system cannot start"));
+}
+
 TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceReleased)
 {
     if (!testaudio::PulseAvailable())
         GTEST_SKIP() << "no PulseAudio server";
+    // The volume tests leave the sinks where they set them.
+    ASSERT_TRUE(testaudio::ResetSinks());
     const QString tone = testaudio::MakeToneMp3(
         m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 });
     ASSERT_FALSE(tone.isEmpty());
     auto graph = Rendered(tone, QStringLiteral("pulsesink device=out0"));
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     ASSERT_TRUE(AdvancesPast(*graph, 0.2));
 
     const double playing = testaudio::RecordRms(QStringLiteral("out0"), 1200,
-        [&] { return !graph->Failed() && graph->CurrentPosition() < 2.5; });
+        [&] { return !events().failed && graph->CurrentPosition() < 2.5; });
     EXPECT_GT(playing, 0.05);
 
-    ASSERT_TRUE(graph->Pause());
+    graph->Pause();
     const double held = graph->CurrentPosition();
     EXPECT_FALSE(testaudio::WaitFor([&] { return graph->CurrentPosition() != held; }, 600));
 
@@ -242,9 +299,9 @@ TEST_F(FilgraphManagerPlayback, DefaultSinkPlaysWhenASoundServerRuns)
         GTEST_SKIP() << "no PulseAudio server";
     auto graph = Rendered(m_tone, QString());
     ASSERT_TRUE(graph);
-    ASSERT_TRUE(graph->Run());
+    graph->Run();
     EXPECT_TRUE(AdvancesPast(*graph, 0.3));
-    EXPECT_FALSE(graph->Failed()) << graph->ErrorText().toStdString();
+    EXPECT_FALSE(events().failed) << events().reason.toStdString();
 }
 
 } // namespace

@@ -14,6 +14,14 @@
 
 namespace {
 
+// Lets the event loop run until the store has tried to write what it was given.
+void written(QSettingsStore &store)
+{
+    bool done = false;
+    store.Flush([&] { done = true; });
+    ASSERT_TRUE(testaudio::WaitFor([&] { return done; }, 10000));
+}
+
 TEST(LoggedFailures, ACorruptSettingsFileIsLoggedWhenReadAndWhenKeptAside)
 {
     QTemporaryDir dir;
@@ -29,6 +37,8 @@ TEST(LoggedFailures, ACorruptSettingsFileIsLoggedWhenReadAndWhenKeptAside)
     EXPECT_TRUE(log.warnings(QStringLiteral("zelo.settings")).first().contains(path));
     store.SaveSetting(QStringLiteral("left"), QStringLiteral(" 1500"));
     store.SaveSetting(QStringLiteral("top"), QStringLiteral(" 1500"));
+    // The file is kept aside when the values are written, on the writer's thread.
+    written(store);
     const QStringList warnings = log.warnings(QStringLiteral("zelo.settings"));
     ASSERT_EQ(warnings.size(), 2) << log.text();
     EXPECT_TRUE(warnings.at(1).contains(path + QStringLiteral(".corrupt")));
@@ -39,7 +49,9 @@ TEST(LoggedFailures, ASettingsFileThatCannotBeWrittenIsLoggedOnce)
     const LogCapture log;
     QSettingsStore store(QStringLiteral("/proc/zelo-no-such-folder/Zelo.conf"));
     store.SaveSetting(QStringLiteral("left"), QStringLiteral(" 1500"));
+    written(store);
     store.SaveSetting(QStringLiteral("top"), QStringLiteral(" 1500"));
+    written(store);
     EXPECT_EQ(log.warnings(QStringLiteral("zelo.settings")).size(), 1) << log.text();
 }
 

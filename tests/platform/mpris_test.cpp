@@ -3,6 +3,7 @@
 // connection and through playerctl, as a desktop would.
 #include "fakes/fake_remote_target.h"
 #include "platform/mpris_service.h"
+#include "support/outside_program.h"
 #include "support/test_audio.h"
 
 #include <QDBusArgument>
@@ -98,8 +99,11 @@ protected:
     // Runs playerctl without blocking this thread, which answers its calls.
     QString playerctl(const QStringList &arguments)
     {
+        const QString playerctl = testsupport::OutsideProgram(QStringLiteral("playerctl"));
+        if (playerctl.isEmpty())
+            return QStringLiteral("<no playerctl>");
         QProcess process;
-        process.start(QStringLiteral("playerctl"), QStringList { "-p", "zelo" } + arguments);
+        process.start(playerctl, QStringList { "-p", "zelo" } + arguments);
         if (!process.waitForStarted(5000))
             return QStringLiteral("<no playerctl>");
         testaudio::WaitFor([&] { return process.state() == QProcess::NotRunning; }, 10000);
@@ -120,7 +124,7 @@ TEST_F(Mpris, NamesThePlayer)
         QStringLiteral("zelo"));
     EXPECT_TRUE(property(kPlayer, QStringLiteral("CanControl")).toBool());
     EXPECT_TRUE(property(kPlayer, QStringLiteral("CanGoNext")).toBool());
-    EXPECT_FALSE(property(kPlayer, QStringLiteral("CanSeek")).toBool());
+    EXPECT_TRUE(property(kPlayer, QStringLiteral("CanSeek")).toBool());
 }
 
 struct MethodRow
@@ -151,6 +155,70 @@ INSTANTIATE_TEST_SUITE_P(Mpris, MprisMethods,
         MethodRow { "org.mpris.MediaPlayer2", "Quit", "quit" },
         MethodRow { "org.mpris.MediaPlayer2", "Raise", "raise" }),
     [](const auto &info) { return std::string(info.param.method); });
+
+struct ArgumentRow
+{
+    const char *method;
+    QVariantList arguments;
+    const char *targetCall;
+};
+
+void PrintTo(const ArgumentRow &row, std::ostream *out)
+{
+    *out << row.method;
+}
+
+class MprisArguments : public Mpris, public ::testing::WithParamInterface<ArgumentRow>
+{
+};
+
+TEST_P(MprisArguments, ReachTheTargetWithTheirValues)
+{
+    ASSERT_TRUE(call(kPlayer, QString::fromLatin1(GetParam().method), GetParam().arguments));
+    EXPECT_EQ(m_target.calls, QStringList { QString::fromLatin1(GetParam().targetCall) });
+}
+
+INSTANTIATE_TEST_SUITE_P(Mpris, MprisArguments,
+    ::testing::Values(
+        ArgumentRow { "Seek", { QVariant::fromValue(qlonglong(5'000'000)) }, "seekBy 5000000" },
+        ArgumentRow { "Seek", { QVariant::fromValue(qlonglong(-2'500'000)) }, "seekBy -2500000" },
+        ArgumentRow { "SetPosition",
+            { QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/zelo/track/2"))),
+                QVariant::fromValue(qlonglong(10'000'000)) },
+            "setPosition /org/zelo/track/2 10000000" },
+        ArgumentRow { "OpenUri", { QStringLiteral("file:///tmp/a%20b.mp3") },
+            "openUri file:///tmp/a%20b.mp3" }),
+    [](const auto &info) { return std::string(info.param.method) + std::to_string(info.index); });
+
+// Receives the Seeked signal of the player object.
+class SeekLog final : public QObject
+{
+    Q_OBJECT
+public:
+    QList<qlonglong> positions;
+
+public slots:
+    void onSeeked(qlonglong position) { positions.append(position); }
+};
+
+TEST_F(Mpris, SeeksAreSignalled)
+{
+    SeekLog log;
+    ASSERT_TRUE(m_probe->connect(
+        kService, kPath, kPlayer, QStringLiteral("Seeked"), &log, SLOT(onSeeked(qlonglong))));
+    m_service->seeked(7'000'000);
+    ASSERT_TRUE(testaudio::WaitFor([&] { return !log.positions.isEmpty(); }, 5000));
+    EXPECT_EQ(log.positions, QList<qlonglong> { 7'000'000 });
+}
+
+TEST_F(Mpris, ATrackWithoutALengthSendsNone)
+{
+    m_target.current = { QStringLiteral("/org/zelo/track/4"), QStringLiteral("bad.mp3"), {}, {}, 0,
+        QStringLiteral("file:///tmp/bad.mp3") };
+    const QVariantMap map = metadata();
+    EXPECT_FALSE(map.contains(QStringLiteral("mpris:length")));
+    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("bad.mp3"));
+}
 
 TEST_F(Mpris, MetadataDescribesTheTrack)
 {

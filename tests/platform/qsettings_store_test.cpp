@@ -31,7 +31,7 @@ protected:
         file.write(GetParam().text);
     }
 
-    QString path(const QString &name) const { return folder.filePath(name); }
+    [[nodiscard]] QString path(const QString &name) const { return folder.filePath(name); }
 
     // What a new start of the program reads: the file parsed afresh, under a name that this
     // process has not read before.

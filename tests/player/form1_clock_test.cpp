@@ -46,6 +46,7 @@ TEST_F(Clock, RemainingReadsZeroAtTheEndAndTheLastEntryStops)
     setPlaylist({ QStringLiteral("/music/a.mp3") });
     graphs.nextDuration = 120;
     form->gotrack(0);
+    graphs.settle();
     form->check1->setValue(1);
     graphs.current()->position = 120;
     form->Timer3Tick();
@@ -116,9 +117,11 @@ TEST_F(Clock, TheEndOfATrackAdvancesInOrder)
     setPlaylist(
         { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/m/c.mp3") });
     form->gotrack(0);
+    graphs.settle();
     for (const char *next : { "/m/b.mp3", "/m/c.mp3" }) {
         graphs.current()->position = graphs.current()->duration;
         form->Timer3Tick();
+        graphs.settle();
         EXPECT_EQ(playing(), QString::fromLatin1(next));
     }
     graphs.current()->position = graphs.current()->duration;
@@ -143,9 +146,11 @@ TEST_F(Clock, ShuffleDrawsOverEveryEntryIncludingTheLast)
     form->form4().setShuffleValue(1);
     random = FakeRandom({ 0.9, 0.0, 0.5 });
     form->gotrack(0);
+    graphs.settle();
     for (const char *next : { "/m/c.mp3", "/m/a.mp3", "/m/b.mp3" }) {
         graphs.current()->position = graphs.current()->duration;
         form->Timer3Tick();
+        graphs.settle();
         EXPECT_EQ(playing(), QString::fromLatin1(next));
     }
 }
@@ -156,12 +161,15 @@ TEST_F(Clock, UnplayableEntriesArePassedOverOnceThenThePlayerStops)
         QStringLiteral("/m/c.mp3"), QStringLiteral("/m/bad2.mp3") });
     graphs.failingPaths = { QStringLiteral("/m/bad1.mp3"), QStringLiteral("/m/bad2.mp3") };
     form->gotrack(0);
+    graphs.settle();
     graphs.current()->position = graphs.current()->duration;
     form->Timer3Tick();
+    graphs.settle();
     EXPECT_EQ(playing(), QStringLiteral("/m/c.mp3"));
     EXPECT_EQ(state().curtrack, 2);
     graphs.current()->position = graphs.current()->duration;
     form->Timer3Tick();
+    graphs.settle();
     EXPECT_FALSE(state().Playing);
     EXPECT_EQ(state().titre, QStringLiteral("Cannot play bad2.mp3: Resource not found."));
 }
@@ -172,11 +180,13 @@ TEST_F(Clock, AShuffledListOfUnplayableEntriesStopsAfterTryingEachOnce)
         { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"), QStringLiteral("/m/y.mp3") });
     form->form4().setShuffleValue(1);
     form->gotrack(0);
+    graphs.settle();
     graphs.failingPaths
         = { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/x.mp3"), QStringLiteral("/m/y.mp3") };
     graphs.current()->position = graphs.current()->duration;
     random = FakeRandom({ 0.5 });
     form->Timer3Tick();
+    graphs.settle();
     EXPECT_FALSE(state().Playing);
     EXPECT_EQ(random.draws, 3);
 }
@@ -186,7 +196,7 @@ TEST_F(Clock, ALengthLearnedWhilePlayingReachesTheBar)
     graphs.nextDuration = 0;
     play(QStringLiteral("/m"), QStringLiteral("vbr.mp3"));
     EXPECT_EQ(form->HScroll1->maximum(), 0);
-    graphs.current()->duration = 95.6;
+    graphs.current()->changeDuration(95.6);
     graphs.current()->position = 3;
     form->Timer3Tick();
     EXPECT_DOUBLE_EQ(state().SongLen, 95.6);

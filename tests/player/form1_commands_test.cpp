@@ -186,6 +186,8 @@ TEST_P(PlayingMark, FollowsTheCurrentIndexWhileATrackIsLoaded)
     graphs.failingPaths.insert(QStringLiteral("/m/bad.mp3"));
     EXPECT_EQ(playlist().playingRow(), -1);
     GetParam().steps(*form);
+    // The engine reports on the files it was given.
+    graphs.settle();
     EXPECT_EQ(playlist().playingRow(), GetParam().marked);
 }
 

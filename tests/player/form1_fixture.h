@@ -42,11 +42,12 @@ protected:
         form->state.CurrentTag = blankTag();
     }
 
-    // Puts a selection into the labels and plays it.
+    // Puts a selection into the labels, plays it and lets the engine report.
     void play(const QString &folder, const QString &fileName)
     {
         form->setSelection(folder, fileName);
         form->PlayIt();
+        graphs.settle();
     }
 
     void setPlaylist(const QStringList &entries)

@@ -65,8 +65,10 @@ public:
         form->Load(QString());
         setPlaylist({ entry("a"), entry("b"), entry("c") });
         form->gotrack(1);
+        // The engine reports the track opened (with its length, which seeks are held to).
+        graphs.settle();
         graphs.current()->position = 20.4;
-        creates = graphs.log.count(QStringLiteral("create"));
+        creates = static_cast<int>(graphs.log.count(QStringLiteral("create")));
     }
 
     [[nodiscard]] QString entry(const char *name) const

@@ -23,7 +23,7 @@ QByteArray TaggedTrack(const QByteArray &artist, const QByteArray &title)
     QByteArray bytes("\xFF\xFB\x90\x64", 4);
     bytes.append(QByteArray(400, '\0'));
     const auto field
-        = [](QByteArray text, int width) { return text.leftJustified(width, ' ', true); };
+        = [](const QByteArray &text, int width) { return text.leftJustified(width, ' ', true); };
     bytes.append("TAG");
     bytes.append(field(title, 30));
     bytes.append(field(artist, 30));

@@ -21,6 +21,8 @@ protected:
     {
         if (!testaudio::PulseAvailable())
             GTEST_SKIP() << "no PulseAudio server";
+        // The volume tests leave the sinks where they set them.
+        ASSERT_TRUE(testaudio::ResetSinks());
         ASSERT_TRUE(dir.isValid());
     }
 
@@ -45,6 +47,13 @@ protected:
         player.setSelection(info.absolutePath(), info.fileName());
     }
 
+    // Waits until the engine has opened the track and the player plays it.
+    static bool opened(Form1 &player)
+    {
+        return testaudio::WaitFor(
+            [&] { return player.state.Playing && player.state.SongLen > 0; }, 10000);
+    }
+
     QTemporaryDir dir;
     MemorySettings settings;
     FixedSeedRandom random;
@@ -60,6 +69,8 @@ TEST_F(RealPlayback, TheToneIsHeardPausedResumedMovedAndStopped)
     select(*player, path);
     player->PlayIt();
     ASSERT_TRUE(player->state.Playing) << player->state.titre.toStdString();
+    // The length comes when the engine has opened the file.
+    ASSERT_TRUE(opened(*player)) << player->state.titre.toStdString();
     EXPECT_NEAR(player->state.SongLen, 8.0, 0.2);
 
     // An idle null sink starts with a long latency: wait until the stream really flows.
@@ -146,13 +157,15 @@ TEST_F(RealPlayback, BadFilesAreReportedAndThePlayerGoesOn)
         clock.start();
         select(*player, path);
         player->PlayIt();
-        EXPECT_FALSE(player->state.Playing) << path.toStdString();
+        // The failure arrives when the engine reports it.
+        EXPECT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 10000))
+            << path.toStdString();
         EXPECT_TRUE(player->state.titre.startsWith(QStringLiteral("Cannot play ")))
             << player->state.titre.toStdString();
         EXPECT_LT(clock.elapsed(), 10000);
         select(*player, good);
         player->PlayIt();
-        EXPECT_TRUE(player->state.Playing) << "after " << path.toStdString();
+        EXPECT_TRUE(opened(*player)) << "after " << path.toStdString();
     }
     // A file cut short plays what it holds.
     QFile cut(dir.filePath(QStringLiteral("cut.mp3")));
@@ -161,7 +174,7 @@ TEST_F(RealPlayback, BadFilesAreReportedAndThePlayerGoesOn)
     cut.close();
     select(*player, cut.fileName());
     player->PlayIt();
-    EXPECT_TRUE(player->state.Playing);
+    EXPECT_TRUE(opened(*player));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
 

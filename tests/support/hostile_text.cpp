@@ -25,7 +25,7 @@ QString Text(const HostileText &row, const QString &probe)
 
 QString ShownText(const QLabel &label)
 {
-    const QString text = label.text();
+    QString text = label.text();
     const bool rich = label.textFormat() == Qt::RichText
         || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
     if (!rich)

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/test_audio.h"
 
+#include "support/outside_program.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -13,19 +17,33 @@ namespace testaudio {
 
 bool Run(const QString &program, const QStringList &args, int timeoutMs, QString *output)
 {
+    const QString path = testsupport::OutsideProgram(program);
+    if (path.isEmpty())
+        return false;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, args);
-    if (!process.waitForStarted(10000))
+    process.start(path, args);
+    if (!process.waitForStarted(10000)) {
+        testsupport::ReportOnce(program + QStringLiteral(": ") + process.errorString());
         return false;
+    }
     if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return false;
     }
+    const QString text = QString::fromLocal8Bit(process.readAll());
     if (output)
-        *output = QString::fromLocal8Bit(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        *output = text;
+    const bool normal = process.exitStatus() == QProcess::NormalExit;
+    if (normal && process.exitCode() == testsupport::kMissingExitCode) {
+        // A helper script that lacks a module says which; the command names the script.
+        QString command = QFileInfo(program).fileName();
+        if (!args.isEmpty())
+            command += QLatin1Char(' ') + QFileInfo(args.constFirst()).fileName();
+        testsupport::ReportOnce(command + QStringLiteral(": ") + text.trimmed());
+    }
+    return normal && process.exitCode() == 0;
 }
 
 QString MakeToneMp3(const QString &path, const ToneSpec &spec)
@@ -46,6 +64,28 @@ QString MakeToneMp3(const QString &path, const ToneSpec &spec)
     return encoded ? path : QString();
 }
 
+QString MakeToneWma(const QString &path, double seconds, QString *why)
+{
+    QString output;
+    const bool made = Run(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+            QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"),
+            // Loud enough that a recording stays well above the test's threshold (the sine
+            // source alone plays at an eighth of full scale).
+            QStringLiteral("aevalsrc=0.8*sin(2*PI*440*t):s=44100:d=%1").arg(seconds),
+            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"),
+            QStringLiteral("wmav2"), QStringLiteral("-b:a"), QStringLiteral("128k"), path },
+        60000, &output);
+    if (made && QFile::exists(path))
+        return path;
+    if (why)
+        *why = QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty()
+            ? QStringLiteral("ffmpeg is missing")
+            : QStringLiteral("ffmpeg failed: ") + output;
+    return {};
+}
+
 bool WaitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -63,8 +103,11 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("rec.wav"));
+    const QString parecord = testsupport::OutsideProgram(QStringLiteral("parecord"));
+    if (parecord.isEmpty())
+        return -1.0;
     QProcess recorder;
-    recorder.start(QStringLiteral("parecord"),
+    recorder.start(parecord,
         { QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
             QStringLiteral("--file-format=wav"), file });
     if (!recorder.waitForStarted(5000))
@@ -93,6 +136,21 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
 bool PulseAvailable()
 {
     return Run(QStringLiteral("pactl"), { QStringLiteral("info") }, 5000);
+}
+
+bool ResetSinks()
+{
+    bool reset = Run(QStringLiteral("pactl"),
+        { QStringLiteral("set-default-sink"), QStringLiteral("out0") }, 5000);
+    for (const QString &sink : { QStringLiteral("out0"), QStringLiteral("out1") }) {
+        reset = Run(QStringLiteral("pactl"),
+                    { QStringLiteral("set-sink-volume"), sink, QStringLiteral("100%") }, 5000)
+            && reset;
+        reset = Run(QStringLiteral("pactl"),
+                    { QStringLiteral("set-sink-mute"), sink, QStringLiteral("0") }, 5000)
+            && reset;
+    }
+    return reset;
 }
 
 } // namespace testaudio

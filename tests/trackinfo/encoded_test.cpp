@@ -57,7 +57,7 @@ TEST_P(EncodedTracks, ShowTheEncoderSettings)
     EXPECT_EQ(info->tag.Genre, QStringLiteral("P"));
 }
 
-TEST_P(EncodedTracks, TaggedByTheTaggerShowTitleAndArtistWithTheirZeros)
+TEST_P(EncodedTracks, TaggedByTheTaggerShowTitleAndArtistPaddedWithBlanks)
 {
     const QString path = encode(QStringLiteral("tagged.mp3"));
     ASSERT_FALSE(path.isEmpty()) << "sox or lame failed";
@@ -67,8 +67,9 @@ TEST_P(EncodedTracks, TaggedByTheTaggerShowTitleAndArtistWithTheirZeros)
     const std::optional<Mp3Info> info = ReadMp3Info(path);
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->bitrate, QString::fromLatin1(GetParam().bitrate));
-    EXPECT_EQ(info->tag.Title, QStringLiteral("Title") + QString(25, QChar(0)));
-    EXPECT_EQ(info->tag.Artist, QStringLiteral("Artist") + QString(24, QChar(0)));
+    // The tagger pads with zero bytes; each field ends at the first of them.
+    EXPECT_EQ(info->tag.Title, QStringLiteral("Title") + QString(25, u' '));
+    EXPECT_EQ(info->tag.Artist, QStringLiteral("Artist") + QString(24, u' '));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lame, EncodedTracks,
@@ -94,10 +95,35 @@ TEST(DemoTrack, ShowsItsEncoderSettingsAndTag)
     EXPECT_EQ(info->bitrate, QStringLiteral(" 128 kb/s"));
     EXPECT_EQ(info->samplingRate, QStringLiteral("44.1 khz"));
     EXPECT_EQ(info->channelMode, QStringLiteral("jstereo"));
-    EXPECT_EQ(info->tag.Title, QStringLiteral("Demo Track") + QString(20, QChar(0)));
-    EXPECT_EQ(info->tag.Artist, QStringLiteral("Zelo") + QString(26, QChar(0)));
-    EXPECT_EQ(info->tag.Album, QStringLiteral("Samples") + QString(23, QChar(0)));
+    EXPECT_EQ(info->tag.Title, QStringLiteral("Demo Track") + QString(20, u' '));
+    EXPECT_EQ(info->tag.Artist, QStringLiteral("Zelo") + QString(26, u' '));
+    EXPECT_EQ(info->tag.Album, QStringLiteral("Samples") + QString(23, u' '));
     EXPECT_EQ(info->tag.Year, QStringLiteral("2026"));
+}
+
+// Any file goes through the same reading: an ASF (WMA) file begins 30 26 B2 75, whose
+// bitrate bits 1011, sampling bits 00 and mode bits 01 give these captions.
+TEST(WmaFile, ShowsWhatItsThirdAndFourthBytesSay)
+{
+    QTemporaryDir dir;
+    QString why;
+    const QString wma = testaudio::MakeToneWma(dir.filePath(QStringLiteral("tone.wma")), 2.0, &why);
+    ASSERT_FALSE(wma.isEmpty()) << why.toStdString();
+    const std::optional<Mp3Info> info = ReadMp3Info(wma);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->bitrate, QStringLiteral(" 192 kb/s"));
+    EXPECT_EQ(info->samplingRate, QStringLiteral("44.1 khz"));
+    EXPECT_EQ(info->channelMode, QStringLiteral("jstereo"));
+    EXPECT_EQ(info->tag.Title, QString(30, u' '));
+}
+
+TEST(ReadWithin, GivesWhatTheReaderGivesWhenTheFileAnswersInTime)
+{
+    const std::optional<Mp3Info> info
+        = ReadMp3InfoWithin(QStringLiteral(ZELO_SOURCE_DIR "/samples/zelo-demo.mp3"), 5000);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->bitrate, QStringLiteral(" 128 kb/s"));
+    EXPECT_FALSE(ReadMp3InfoWithin(QStringLiteral("/nonexistent/a.mp3"), 5000).has_value());
 }
 
 } // namespace

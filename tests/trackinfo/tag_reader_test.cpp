@@ -60,18 +60,20 @@ QString blanks(int width)
     return { width, u' ' };
 }
 
-// The fields of the standard tag id3v1(...) as the reader keeps them, zeros and all.
-TagInfo standardFields(const QByteArray &title, const QByteArray &artist)
+// The fields of the standard tag id3v1(...) as the reader keeps them: each text field up
+// to its first zero byte, then blanks; the track and genre numbers as their characters.
+TagInfo standardFields(
+    const QByteArray &title, const QByteArray &artist, char track = 5, char genre = 17)
 {
     TagInfo tag;
-    tag.Title = latin1(padded(title, 30));
-    tag.Artist = latin1(padded(artist, 30));
-    tag.Album = latin1(padded("Album", 30));
+    tag.Title = latin1(padded(title, 30, ' '));
+    tag.Artist = latin1(padded(artist, 30, ' '));
+    tag.Album = latin1(padded("Album", 30, ' '));
     tag.Year = QStringLiteral("2026");
-    // The 28 comment characters and the zero byte behind them.
-    tag.Comment = latin1(padded("Comment", 29));
-    tag.Track = QString(QChar(5));
-    tag.Genre = QString(QChar(17));
+    // The 28 comment characters and the zero byte behind them, which ends the comment.
+    tag.Comment = latin1(padded("Comment", 29, ' '));
+    tag.Track = QString(QChar(static_cast<uchar>(track)));
+    tag.Genre = QString(QChar(static_cast<uchar>(genre)));
     return tag;
 }
 
@@ -93,20 +95,21 @@ TagInfo blankTag(QChar genre = QChar(80))
 TagInfo lateMarkerFields()
 {
     TagInfo tag = blankTag(u' ');
-    tag.Title = latin1(padded("Late", 30));
-    tag.Artist = latin1(padded("Cut", 24)) + blanks(6);
+    tag.Title = latin1(padded("Late", 30, ' '));
+    tag.Artist = latin1(padded("Cut", 30, ' '));
     return tag;
 }
 
 TagInfo earlyMarkerFields()
 {
-    // "tag" at index 50 of the window, then filler up to the real tag at index 128.
+    // "tag" at index 50 of the window, then filler up to the real tag at index 128; the
+    // zero padding of the real tag's title ends the Album field, Year and Comment.
     TagInfo tag = blankTag();
     tag.Title = QString(30, u'U');
     tag.Artist = QString(30, u'U');
-    tag.Album = QString(15, u'U') + QStringLiteral("TAGEarly") + QString(7, QChar(0));
-    tag.Year = QString(4, QChar(0));
-    tag.Comment = QString(14, QChar(0)) + QStringLiteral("Artist") + QString(9, QChar(0));
+    tag.Album = QString(15, u'U') + QStringLiteral("TAGEarly") + blanks(7);
+    tag.Year = blanks(4);
+    tag.Comment = blanks(29);
     tag.Track = QString(QChar(0));
     tag.Genre = QString(QChar(0));
     return tag;
@@ -122,8 +125,8 @@ QByteArray earlyMarkerWindow()
 TagInfo highBytesFields()
 {
     TagInfo tag = standardFields("", "");
-    tag.Title = QStringView(u"Caf\u00E9 \u00FF\u0080").toString() + QString(23, QChar(0));
-    tag.Artist = QStringView(u"\u00C9t\u00E9").toString() + QString(27, QChar(0));
+    tag.Title = QStringView(u"Caf\u00E9 \u00FF\u0080").toString() + blanks(23);
+    tag.Artist = QStringView(u"\u00C9t\u00E9").toString() + blanks(27);
     return tag;
 }
 
@@ -183,7 +186,14 @@ INSTANTIATE_TEST_SUITE_P(Markers, TagReader,
         TagCase { "MarkerBeforeTheWindowIsNotSeen", QByteArray("TAG") + QByteArray(256, 'x'),
             blankTag() },
         TagCase { "HighBytesBecomeTheSameCodePoints",
-            window(id3v1("TAG", "Caf\xE9 \xFF\x80", "\xC9t\xE9")), highBytesFields() }),
+            window(id3v1("TAG", "Caf\xE9 \xFF\x80", "\xC9t\xE9")), highBytesFields() },
+        TagCase { "TextEndsAtItsFirstZeroByte",
+            window(id3v1("TAG", QByteArray("Ab\0cd", 5), QByteArray("Band\0\0Hidden", 12))),
+            standardFields("Ab", "Band") },
+        TagCase { "TitleStartingWithAZeroByteIsBlank",
+            window(id3v1("TAG", QByteArray("\0Hidden", 7), "Band")), standardFields("", "Band") },
+        TagCase { "TrackAndGenreZeroStayNumbers", window(id3v1("TAG", "Song", "Band", 0, 0)),
+            standardFields("Song", "Band", 0, 0) }),
     caseName<TagCase>);
 
 class ReadMp3InfoFiles : public ::testing::Test
@@ -200,7 +210,7 @@ TEST_F(ReadMp3InfoFiles, FileOfExactly256BytesIsRead)
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->bitrate, QStringLiteral(" 128 kb/s"));
     EXPECT_EQ(info->channelMode, QStringLiteral("jstereo"));
-    EXPECT_EQ(info->tag.Title, latin1(padded("Song", 30)));
+    EXPECT_EQ(info->tag.Title, latin1(padded("Song", 30, ' ')));
 }
 
 TEST_F(ReadMp3InfoFiles, ShorterFilesGiveNothing)

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/gst_failure_reason.h"
+
+#include <cerrno>
+#include <cstring>
+#include <gst/gst.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zelo::gst {
+
+namespace {
+
+const char *const kNotFound = "not found";
+const char *const kCannotBeRead = "cannot be read";
+const char *const kNotAudio = "not an audio file";
+const char *const kNoSoundServer = "the sound server is not running";
+
+std::string OwnText(const GError *error)
+{
+    std::string text = error && error->message ? error->message : "";
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text.empty() ? std::string("cannot be played") : text;
+}
+
+} // namespace
+
+std::string FileProblem(const std::string &path)
+{
+    if (path.empty())
+        return kNotFound;
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0) {
+        switch (errno) {
+        case ENOENT:
+        case ENOTDIR:
+        case ELOOP:
+        case ENAMETOOLONG:
+            return kNotFound;
+        default:
+            return kCannotBeRead;
+        }
+    }
+    if (S_ISDIR(info.st_mode))
+        return "is a folder";
+    if (!S_ISREG(info.st_mode))
+        return "not a regular file";
+    if (::access(path.c_str(), R_OK) != 0)
+        return errno == ENOENT ? kNotFound : kCannotBeRead;
+    return {};
+}
+
+std::string ErrorReason(const GError *error, bool fromSink)
+{
+    if (!error)
+        return OwnText(error);
+    if (error->domain == GST_RESOURCE_ERROR) {
+        // pulsesink reports a server it cannot reach as "Failed to connect: ..."; a
+        // stream the server refuses ("Failed to connect stream: ...") is another matter.
+        const std::string text = error->message ? error->message : "";
+        if (fromSink && text.find("stream") == std::string::npos)
+            return kNoSoundServer;
+        switch (error->code) {
+        case GST_RESOURCE_ERROR_NOT_FOUND:
+            return kNotFound;
+        case GST_RESOURCE_ERROR_OPEN_READ:
+        case GST_RESOURCE_ERROR_READ:
+        case GST_RESOURCE_ERROR_SEEK:
+        case GST_RESOURCE_ERROR_NOT_AUTHORIZED:
+            return kCannotBeRead;
+        default:
+            return OwnText(error);
+        }
+    }
+    if (error->domain == GST_STREAM_ERROR) {
+        switch (error->code) {
+        case GST_STREAM_ERROR_TYPE_NOT_FOUND:
+        case GST_STREAM_ERROR_WRONG_TYPE:
+        case GST_STREAM_ERROR_DEMUX:
+        case GST_STREAM_ERROR_DECODE:
+        case GST_STREAM_ERROR_FORMAT:
+            return kNotAudio;
+        default:
+            return OwnText(error);
+        }
+    }
+    return OwnText(error);
+}
+
+} // namespace zelo::gst

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/instance_bus.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+
+namespace {
+
+const QString kConnection = QStringLiteral("zelo-instance");
+const QString kName = QStringLiteral("org.zelo.Zelo");
+const QString kPath = QStringLiteral("/org/zelo/Zelo");
+const QString kInterface = QStringLiteral("org.zelo.Zelo");
+// The owner may leave between our request for the name and our call; then try again.
+constexpr int kAttempts = 3;
+
+} // namespace
+
+// The interface org.zelo.Zelo of the running player.
+class InstanceAdaptor final : public QDBusAbstractAdaptor
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.zelo.Zelo")
+public:
+    explicit InstanceAdaptor(InstanceBus &bus)
+        : QDBusAbstractAdaptor(&bus)
+        , m_bus(bus)
+    {
+    }
+
+public slots:
+    void Open(const QStringList &paths)
+    {
+        // Only absolute paths name a file here; a caller's current folder is not ours.
+        QStringList files;
+        for (const QString &path : paths) {
+            if (QDir::isAbsolutePath(path))
+                files.append(path);
+        }
+        if (files.isEmpty() && !paths.isEmpty())
+            return;
+        // The caller gets its answer now; playing may take a while.
+        QMetaObject::invokeMethod(
+            &m_bus, [this, files] { emit m_bus.openRequested(files); }, Qt::QueuedConnection);
+    }
+
+private:
+    InstanceBus &m_bus;
+};
+
+InstanceBus::InstanceBus(QObject *parent)
+    : QObject(parent)
+{
+}
+
+InstanceBus::~InstanceBus()
+{
+    disconnect();
+}
+
+InstanceBus::Claim InstanceBus::claim(const QStringList &paths, int timeoutMs)
+{
+    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnection);
+    m_connected = true;
+    if (!bus.isConnected() || bus.interface() == nullptr) {
+        disconnect();
+        return Claim::Alone;
+    }
+    // The object comes before the name, so a call to the new owner always finds it.
+    new InstanceAdaptor(*this);
+    if (!bus.registerObject(kPath, this, QDBusConnection::ExportAdaptors)) {
+        disconnect();
+        return Claim::Alone;
+    }
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+            = bus.interface()->registerService(kName, QDBusConnectionInterface::DontQueueService,
+                QDBusConnectionInterface::DontAllowReplacement);
+        if (!reply.isValid())
+            break;
+        if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+            m_owner = true;
+            return Claim::Player;
+        }
+        QDBusMessage open
+            = QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("Open"));
+        open << paths;
+        const QDBusMessage answer = bus.call(open, QDBus::Block, timeoutMs);
+        if (answer.type() == QDBusMessage::ReplyMessage) {
+            disconnect();
+            return Claim::HandedOver;
+        }
+        const QString error = answer.errorName();
+        if (error != QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")
+            && error != QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
+            break;
+    }
+    disconnect();
+    return Claim::Alone;
+}
+
+void InstanceBus::release()
+{
+    if (!m_owner)
+        return;
+    QDBusConnection bus = QDBusConnection(kConnection);
+    if (bus.isConnected() && bus.interface() != nullptr)
+        bus.interface()->unregisterService(kName);
+    m_owner = false;
+}
+
+void InstanceBus::disconnect()
+{
+    if (!m_connected)
+        return;
+    release();
+    QDBusConnection(kConnection).unregisterObject(kPath);
+    QDBusConnection::disconnectFromBus(kConnection);
+    m_connected = false;
+}
+
+#include "instance_bus.moc"
