@@ -28,7 +28,7 @@ FolderView Showing(const FileSystem &files, const QStringList &volumes, const QS
 QString CurrentFolderOn(
     const FileSystem &files, const QString &drive, const CurrentFolders &current)
 {
-    const QString folder = current.of(drive);
+    QString folder = current.of(drive);
     if (!IsWithin(folder, drive) || !files.isReadableFolder(folder))
         return drive;
     return folder;
