@@ -231,6 +231,10 @@ struct SavedPlaceCase
 {
     const char *stored;
     const char *saved;
+    friend void PrintTo(const SavedPlaceCase &row, std::ostream *os)
+    {
+        *os << '"' << row.stored << '"';
+    }
 };
 
 class Form3SavedPlace : public Form3Window, public ::testing::WithParamInterface<SavedPlaceCase>
@@ -333,6 +337,7 @@ struct FallbackCase
     const char *name;
     const char *savedFolder; // nullptr: the key is missing
     bool musicExists;
+    friend void PrintTo(const FallbackCase &row, std::ostream *os) { *os << row.name; }
 };
 
 class Form3Fallback : public Form3Window, public ::testing::WithParamInterface<FallbackCase>
@@ -447,6 +452,10 @@ struct PositionCase
 {
     const char *stored;
     int pixels;
+    friend void PrintTo(const PositionCase &row, std::ostream *os)
+    {
+        *os << '"' << row.stored << '"';
+    }
 };
 
 class Form3Position : public Form3Window, public ::testing::WithParamInterface<PositionCase>
@@ -488,6 +497,7 @@ struct ControlCase
 {
     const char *name;
     QRect pixels;
+    friend void PrintTo(const ControlCase &row, std::ostream *os) { *os << row.name; }
 };
 
 class Form3Layout : public Form3Window, public ::testing::WithParamInterface<ControlCase>
