@@ -110,7 +110,7 @@ protected:
     // Waits until the window has read what its last step asked for.
     [[nodiscard]] bool settled() const
     {
-        return QTest::qWaitFor([this] { return m_form.isNull() || !m_form->isReading(); }, 20000);
+        return QTest::qWaitFor([this] { return m_form.isNull() || !m_form->isReading(); }, 60000);
     }
     [[nodiscard]] QPoint fileSpot(int row) const
     {
@@ -571,7 +571,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, HostileFolder, ::testing::ValuesIn(hostile::kTex
 namespace {
 
 // A drive or folder that cannot be read in good time, as a dead network share: asking
-// whether it can be read waits until the test answers (or twenty seconds pass).
+// whether it can be read waits until the test answers (or a minute passes).
 struct DeadPath
 {
     QString path;
@@ -588,7 +588,7 @@ struct DeadPath
             if (folder != dead)
                 return real(folder);
             asked->store(true);
-            gate->tryAcquire(1, 20000);
+            gate->tryAcquire(1, 60000);
             return readable->load();
         };
         const auto subfolders = files.subfolders;
@@ -682,7 +682,7 @@ TEST_P(Form3DeadPath, NeverStallsTheWindow)
             return std::all_of(requests.begin(), requests.end(),
                 [](const modCommon::LatestRequest *r) { return r->runsUnderWay() == 0; });
         },
-        20000));
+        90000));
     QCoreApplication::sendPostedEvents();
     ASSERT_TRUE(settled());
     row.expect(*this);

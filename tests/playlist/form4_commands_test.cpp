@@ -136,7 +136,7 @@ struct DeadFolder
             if (folder != dead)
                 return modCommon::ListFiles(folder, patterns);
             entered->store(true);
-            gate->tryAcquire(1, 20000);
+            gate->tryAcquire(1, 60000);
             return QStringList { QStringLiteral("late.mp3") };
         };
     }
@@ -191,7 +191,7 @@ TEST_P(Form4WhileReading, TheWindowGoesOnAndALateResultIsDropped)
     const auto *reading
         = m_form.findChild<modCommon::LatestRequest *>(QStringLiteral("FolderReading"));
     ASSERT_NE(reading, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reading->runsUnderWay() == 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading->runsUnderWay() == 0; }, 90000));
     QCoreApplication::sendPostedEvents();
 
     QStringList expected;

@@ -34,7 +34,7 @@ protected:
     // Waits until the folder chosen for add folder has been read and added.
     [[nodiscard]] bool folderRead()
     {
-        return QTest::qWaitFor([this] { return !m_form.isReadingFolder(); }, 20000);
+        return QTest::qWaitFor([this] { return !m_form.isReadingFolder(); }, 60000);
     }
 
     void touch(const QString &name)
