@@ -53,9 +53,8 @@ void ReportOnce(const QString &text)
 QString OutsideProgram(const QString &program)
 {
     const QFileInfo file(program);
-    const QString path = file.isAbsolute()
-        ? (file.isExecutable() && file.isFile() ? program : QString())
-        : QStandardPaths::findExecutable(program);
+    QString path = file.isAbsolute() ? (file.isExecutable() && file.isFile() ? program : QString())
+                                     : QStandardPaths::findExecutable(program);
     if (!path.isEmpty())
         return path;
     const QString package = PackageOf(program);
