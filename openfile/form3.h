@@ -39,9 +39,10 @@ public:
         QWidget *parent = nullptr);
     ~Form3() override;
 
-    // The loading steps: place from "left3"/"top3", then folder from "lastpath" and drive
-    // from "lastdrive" (each falling back when it no longer exists or cannot be read); the
-    // lists fill once the folder has been read.
+    // The loading steps: place from "left3"/"top3" (just right of the main window when
+    // nothing is stored), then folder from "lastpath" and drive from "lastdrive" (each falling
+    // back when it no longer exists or cannot be read); the lists fill once the folder has
+    // been read.
     void Load();
     // Closes the window as the player shuts down: the closing steps run without playback.
     void UnloadForShutdown();

@@ -31,7 +31,8 @@ public:
         QWidget *parent = nullptr);
     ~Form4() override;
 
-    // Places the window at "left4" / "top4" (twips). Runs once; later calls do nothing.
+    // Places the window at "left4" / "top4" (twips), or just below the main window when
+    // nothing is stored. Runs once; later calls do nothing.
     void Load();
     // Writes "left4", "top4", "shuffle", then gives the focus to the main window. Runs
     // only while loaded.
