@@ -22,7 +22,7 @@ public:
         : m_folder(std::move(folder))
     {
     }
-    QString PickFolder(QWidget *, const QString &) override { return m_folder; }
+    void PickFolder(QWidget *, const QString &, Answer answer) override { answer(m_folder); }
 
 private:
     QString m_folder;
@@ -36,10 +36,13 @@ public:
     void gettrack() override { }
     void gotrack(int) override { }
     void SplitTrack() override { }
-    void PlayIt() override { }
+    void PlayIt() override { ++plays; }
     void setAppendFlag(int) override { }
     void getonefile2() override { }
     void focusMainWindow() override { }
+    [[nodiscard]] QRect mainWindowFrame() const override { return {}; }
+
+    int plays = 0;
 };
 
 class NoSettings final : public ISettingsStore
@@ -55,15 +58,18 @@ public:
 constexpr int kTracks = 10000;
 constexpr int kRuns = 5;
 
-// Best of several runs of the add-folder command, in milliseconds.
-double timeAddFolder(Form4 &form)
+// Best of several runs of the add-folder command, until the first entry plays, in
+// milliseconds.
+double timeAddFolder(Form4 &form, QuietHost &host)
 {
     double best = 1e9;
     for (int run = 0; run < kRuns; ++run) {
         QElapsedTimer timer;
         timer.start();
+        const int played = host.plays;
         form.Command1Click();
-        QApplication::processEvents();
+        while (host.plays == played)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     return best;
@@ -96,10 +102,10 @@ int main(int argc, char **argv)
     Form4 form(host, settings, picker);
     form.Load();
 
-    const double hidden = timeAddFolder(form);
+    const double hidden = timeAddFolder(form, host);
     form.show();
     QApplication::processEvents();
-    const double shown = timeAddFolder(form);
+    const double shown = timeAddFolder(form, host);
     if (form.store().count() != kTracks) {
         std::fprintf(stderr, "expected %d entries, got %d\n", kTracks, form.store().count());
         return 1;

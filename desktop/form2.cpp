@@ -57,7 +57,8 @@ void Form2::buildControls()
         Rect(1440, 480, 1335, 255), this);
     Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
         Qt::AlignHCenter, Rect(0, 960, 2895, 255), this);
-    Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("zelo.example.org"),
+    // Where a web address stood: the licence, beside the version above.
+    Label5 = MakeLabel(QStringLiteral("Label5"), QString::fromLatin1(zelo::kLicence),
         Qt::AlignHCenter, Rect(0, 1200, 2895, 255), this);
 
     Check1 = new QCheckBox(QStringLiteral("Use Alternate Volume Control"), this);

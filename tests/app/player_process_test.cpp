@@ -139,8 +139,9 @@ TEST_F(PlayerProcess, AFirstRunWritesEveryKeyInItsForm)
     EXPECT_EQ(stored(QStringLiteral("time")), QStringLiteral(" 0"));
     EXPECT_EQ(stored(QStringLiteral("volume")), QStringLiteral(" 0"));
     EXPECT_EQ(stored(QStringLiteral("shuffle")), QStringLiteral(" 0"));
+    // The playlist window stood just below the main window, which is 64 pixels high.
     EXPECT_EQ(stored(QStringLiteral("left4")), QStringLiteral(" 1500"));
-    EXPECT_EQ(stored(QStringLiteral("top4")), QStringLiteral(" 1500"));
+    EXPECT_EQ(stored(QStringLiteral("top4")), QStringLiteral(" 2460"));
     EXPECT_EQ(stored(QStringLiteral("lastpath")), QStringLiteral("<missing>"));
 }
 
