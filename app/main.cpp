@@ -3,6 +3,8 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/shutdown_signals.h"
+#include "app/window_trace.h"
+#include "common/startup_trace.h"
 #include "common/version.h"
 #include "desktop/desktop.h"
 #include "platform/fixed_seed_random.h"
@@ -61,6 +63,7 @@ constexpr int kHandOverTimeoutMs = 8000;
 
 int main(int argc, char **argv)
 {
+    zelo::trace::Mark("main");
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
         return 0;
@@ -84,6 +87,7 @@ int main(int argc, char **argv)
     // thread.
     FilgraphManagerFactory::LoadInBackground();
     QApplication app(argc, argv);
+    zelo::trace::Mark("Qt ready");
     display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
@@ -101,9 +105,11 @@ int main(int argc, char **argv)
     QtFolderPicker folders;
     PulseWaveOut waveOut;
     Desktop desktop(waveOut);
+    zelo::trace::Mark("tray and About window built");
     Form1Services services { settings, graphs, random, messages, folders, &desktop };
 
     Form1 form1(services);
+    zelo::trace::Mark("windows built");
     desktop.attach(form1, form1);
     // The shutdown's settings go to the file in one write while the event loop still runs;
     // the program ends once it is written, or after a bound if the file system hangs.
@@ -126,5 +132,7 @@ int main(int argc, char **argv)
     } else {
         form1.Load(CommandLineText(arguments, QDir::currentPath()));
     }
+    TraceWindowMapped(form1);
+    zelo::trace::Mark("start-up done, event loop runs");
     return QApplication::exec();
 }

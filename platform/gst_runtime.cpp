@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_runtime.h"
 
+#include "common/startup_trace.h"
 #include "platform/logging.h"
 
 #include <atomic>
@@ -48,6 +49,7 @@ bool EnsureInitialised()
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();
+        zelo::trace::Mark("GStreamer ready");
         g_readiness = initialised ? Readiness::Ready : Readiness::Failed;
     });
     return initialised;
