@@ -11,6 +11,9 @@ ZELO_TEST_PACKAGES="pulseaudio pulseaudio-utils dbus xvfb xauth at-spi2-core pyt
 gir1.2-glib-2.0 playerctl sox libsox-fmt-mp3 lame id3v2 imagemagick clang-format locales ffmpeg
 python3-pyatspi gir1.2-atspi-2.0 xdotool x11-utils"
 
+# bench/compare's yardsticks: the bare engine (gst-launch-1.0) and the mpg123 player.
+ZELO_BENCH_PACKAGES="gstreamer1.0-tools mpg123"
+
 ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 
 # Installs the packages that are missing (apt-get, through sudo when not root).
