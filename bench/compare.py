@@ -51,9 +51,9 @@ IDLE_SETTLE = env_number("ZELO_BENCH_IDLE_SETTLE", 5)
 
 
 class SoundWatch:
-    """For one start: a silent low-latency stream keeps the sink running and quick, and
-    the sink's monitor is read in 10 ms pieces, keeping when each loud one arrived. Both
-    end once the first sound is heard, so that neither shapes the sink's latency (and the
+    """A silent low-latency stream keeps the sink running and quick, and the sink's monitor
+    is read in 10 ms pieces, keeping when the sound came and went. For a start both end
+    once the first sound is heard, so that neither shapes the sink's latency (and the
     player's wakeups) while the CPU time is counted."""
 
     def __init__(self, device):
@@ -65,7 +65,8 @@ class SoundWatch:
              "--latency-msec=5", f"--device={device}.monitor"],
             stdout=subprocess.PIPE, bufsize=0)
         self.lock = threading.Lock()
-        self.loud = None
+        # (arrival in monotonic nanoseconds, loud) for each change, the first piece included.
+        self.changes = []
         self.chunks = 0
         threading.Thread(target=self.read, daemon=True).start()
         deadline = time.monotonic() + 5
@@ -90,17 +91,28 @@ class SoundWatch:
             pending = b""
             with self.lock:
                 self.chunks += 1
-                if loud and self.loud is None:
-                    self.loud = now
+                if not self.changes or self.changes[-1][1] != loud:
+                    self.changes.append((now, loud))
 
-    def first_loud_after(self, start, timeout):
+    def first_after(self, start, loud, timeout):
+        """When the sound first was (loud) or was not (not loud) after start."""
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             with self.lock:
-                if self.loud is not None and self.loud > start:
-                    return self.loud
+                state = None
+                for at, now_loud in self.changes:
+                    if at > start and now_loud == loud:
+                        return at
+                    if at <= start:
+                        state = now_loud
+                if state == loud and self.changes:
+                    # Already so at start: the piece after start counts.
+                    return start
             time.sleep(0.002)
         return None
+
+    def first_loud_after(self, start, timeout):
+        return self.first_after(start, True, timeout)
 
     def stop(self):
         for process in (self.process, self.keeper):
@@ -281,15 +293,81 @@ def measure_idle(player):
 
 def zelo_after_stop(process, result):
     """Stops the track over MPRIS and counts the wakeups that remain."""
-    subprocess.run(["dbus-send", "--session", "--type=method_call",
-                    "--dest=org.mpris.MediaPlayer2.zelo", "/org/mpris/MediaPlayer2",
-                    "org.mpris.MediaPlayer2.Player.Stop"], capture_output=True)
+    mpris("Stop")
     time.sleep(2)
     (voluntary0, _) = switches(process.pid)
     begin = time.monotonic_ns()
     time.sleep(IDLE)
     (voluntary1, _) = switches(process.pid)
     result["stopped"] = (voluntary1 - voluntary0) / ((time.monotonic_ns() - begin) / 1e9)
+
+
+def mpris(method, *arguments):
+    subprocess.run(["dbus-send", "--session", "--type=method_call",
+                    "--dest=org.mpris.MediaPlayer2.zelo", "/org/mpris/MediaPlayer2",
+                    f"org.mpris.MediaPlayer2.Player.{method}", *arguments],
+                   capture_output=True)
+
+
+# The remote-control steps of one start, each with the sound it should lead to: (name,
+# method, arguments, loud afterwards, seconds to let it play first). The file sounds for
+# its first 30 s and is silent after.
+COMMANDS = [
+    ("pause", "Pause", [], False, 3),
+    ("resume", "Play", [], True, 1),
+    ("stop", "Stop", [], False, 2),
+    ("play after stop", "Play", [], True, 1),
+    ("seek into silence", "Seek", ["int64:37000000"], False, 2),
+    ("seek back into sound", "Seek", ["int64:-30000000"], True, 1),
+]
+
+
+def measure_commands(player, path, device):
+    """How soon the sound follows each remote-control command."""
+    settle_between()
+    sound = SoundWatch(device)
+    started = time.monotonic_ns()
+    process = start(player, player.command + [path])
+    result = {}
+    heard = sound.first_loud_after(started, 10)
+    if heard is None:
+        sound.stop()
+        end(process)
+        return result
+    result["first sound"] = (heard - started) / 1e9
+    for name, method, arguments, loud, wait in COMMANDS:
+        time.sleep(wait)
+        sent = time.monotonic_ns()
+        mpris(method, *arguments)
+        came = sound.first_after(sent, loud, 5)
+        if came is not None:
+            result[name] = (came - sent) / 1e9
+    sound.stop()
+    end(process)
+    return result
+
+
+def commands_report(roster, files, device):
+    ours = [p for p in roster if p.name.startswith("zelo")]
+    results = {p.name: {} for p in ours}
+    for round_number in range(RUNS):
+        print(f"round {round_number + 1}/{RUNS}", file=sys.stderr)
+        order = ours[round_number % len(ours):] + ours[:round_number % len(ours)]
+        for player in order:
+            for key, value in measure_commands(player, files[0], device).items():
+                results[player.name].setdefault(key, []).append(value)
+    names = ["first sound"] + [c[0] for c in COMMANDS]
+    print("seconds from the command to the sound following it, median (min, max):")
+    print("| player | " + " | ".join(names) + " |")
+    print("|---|" + "---|" * len(names))
+    for player in ours:
+        row = results[player.name]
+        cells = []
+        for name in names:
+            values = row.get(name, [])
+            cells.append(f"{statistics.median(values):.3f} ({min(values):.3f}, "
+                         f"{max(values):.3f})" if values else "-")
+        print(f"| {player.name} | " + " | ".join(cells) + " |")
 
 
 def players(zelo):
@@ -348,6 +426,9 @@ def main():
     zelo, MAP_WATCH, device = sys.argv[1:4]
     files = sys.argv[4:]
     roster = players(zelo)
+    if os.environ.get("ZELO_BENCH_COMMANDS"):
+        commands_report(roster, files, device)
+        return
     results = {p.name: {} for p in roster}
 
     def add(name, key, values):
