@@ -10,6 +10,7 @@
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
 #include "platform/instance_bus.h"
+#include "platform/memory_trim.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
@@ -26,6 +27,8 @@
 namespace {
 
 constexpr int kSettingsWriteBoundMs = 1500;
+// By then the start-up is over and the command-line file plays.
+constexpr int kStartupOverMs = 2000;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -64,6 +67,7 @@ constexpr int kHandOverTimeoutMs = 8000;
 int main(int argc, char **argv)
 {
     zelo::trace::Mark("main");
+    platform::LimitAllocatorArenas();
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
         return 0;
@@ -133,6 +137,7 @@ int main(int argc, char **argv)
         form1.Load(CommandLineText(arguments, QDir::currentPath()));
     }
     TraceWindowMapped(form1);
+    QTimer::singleShot(kStartupOverMs, qApp, [] { platform::ReleaseStartupMemory(); });
     zelo::trace::Mark("start-up done, event loop runs");
     return QApplication::exec();
 }
