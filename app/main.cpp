@@ -88,8 +88,12 @@ int main(int argc, char **argv)
         return 1;
     }
     // The player starts now: GStreamer loads its plugin registry meanwhile, off the UI
-    // thread.
-    FilgraphManagerFactory::LoadInBackground();
+    // thread, and opens the file about to play while the windows are made.
+    FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
+    if (files.isEmpty())
+        FilgraphManagerFactory::LoadInBackground();
+    else
+        graphs.Prepare(files.first());
     QApplication app(argc, argv);
     zelo::trace::Mark("Qt ready");
     display.close();
@@ -103,7 +107,6 @@ int main(int argc, char **argv)
     if (settingsFile.isEmpty())
         std::fputs("zelo: no home folder; settings will not be saved\n", stderr);
     QSettingsStore settings(settingsFile);
-    FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
     FixedSeedRandom random;
     QtMessageBox messages;
     QtFolderPicker folders;
@@ -136,6 +139,7 @@ int main(int argc, char **argv)
     } else {
         form1.Load(CommandLineText(arguments, QDir::currentPath()));
     }
+    graphs.DropPrepared();
     TraceWindowMapped(form1);
     QTimer::singleShot(kStartupOverMs, qApp, [] { platform::ReleaseStartupMemory(); });
     zelo::trace::Mark("start-up done, event loop runs");

@@ -2,9 +2,11 @@
 #include "platform/gst_graph_factory.h"
 
 #include "platform/gst_filgraph_manager.h"
+#include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
 #include "platform/logging.h"
 
+#include <QFile>
 #include <gst/gst.h>
 
 namespace {
@@ -125,6 +127,22 @@ void LogDefaultSinkMissing()
         lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
 }
 
+// Makes the pipeline on the worker's thread, after waiting there for GStreamer to load.
+std::function<GstElement *()> BuilderOnWorker(const QString &audioSink)
+{
+    return [audioSink]() -> GstElement * {
+        if (!zelo::gst::EnsureInitialised())
+            return nullptr;
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(audioSink, trouble);
+        if (trouble.refused)
+            LogRefusal(audioSink, trouble);
+        if (trouble.defaultSinkMissing)
+            LogDefaultSinkMissing();
+        return playbin;
+    };
+}
+
 } // namespace
 
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
@@ -132,8 +150,38 @@ FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
 {
 }
 
+FilgraphManagerFactory::~FilgraphManagerFactory()
+{
+    DropPrepared();
+}
+
+void FilgraphManagerFactory::Prepare(const QString &path)
+{
+    DropPrepared();
+    // This worker's thread loads GStreamer itself; nobody else needs to start it.
+    zelo::gst::ClaimInitialisation();
+    m_prepared = zelo::gst::PipelineWorker::Start(BuilderOnWorker(m_audioSink), nullptr);
+    m_prepared->Open(QFile::encodeName(path).toStdString());
+    m_preparedPath = path;
+}
+
+void FilgraphManagerFactory::DropPrepared()
+{
+    if (m_prepared)
+        m_prepared->Release();
+    m_prepared.reset();
+    m_preparedPath.clear();
+}
+
 std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
 {
+    if (m_prepared) {
+        auto graph = std::make_shared<FilgraphManager>(
+            BuilderOnWorker(m_audioSink), std::move(m_prepared), m_preparedPath);
+        m_prepared.reset();
+        m_preparedPath.clear();
+        return graph;
+    }
     // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
     if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
         (void)zelo::gst::EnsureInitialised();
@@ -163,17 +211,7 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
     }
     // GStreamer still loads its plugins on a thread of its own: this graph's thread waits
     // for that, never the caller.
-    return std::make_shared<FilgraphManager>([sink = m_audioSink]() -> GstElement * {
-        if (!zelo::gst::EnsureInitialised())
-            return nullptr;
-        BuildTrouble trouble;
-        GstElement *playbin = BuildPipeline(sink, trouble);
-        if (trouble.refused)
-            LogRefusal(sink, trouble);
-        if (trouble.defaultSinkMissing)
-            LogDefaultSinkMissing();
-        return playbin;
-    });
+    return std::make_shared<FilgraphManager>(BuilderOnWorker(m_audioSink));
 }
 
 void FilgraphManagerFactory::LoadInBackground()

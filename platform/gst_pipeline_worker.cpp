@@ -64,7 +64,20 @@ std::shared_ptr<PipelineWorker> PipelineWorker::Start(Builder build, Reporter re
 PipelineWorker::PipelineWorker(Builder build, Reporter reporter)
     : m_build(std::move(build))
     , m_reporter(std::move(reporter))
+    , m_keepReports(!m_reporter)
 {
+}
+
+void PipelineWorker::SetReporter(Reporter reporter)
+{
+    const std::lock_guard lock(m_reportMutex);
+    if (m_released)
+        return;
+    for (const PipelineReport &report : m_keptReports)
+        reporter(report);
+    m_keptReports.clear();
+    m_keepReports = false;
+    m_reporter = std::move(reporter);
 }
 
 void PipelineWorker::Build()
@@ -152,6 +165,8 @@ void PipelineWorker::Release()
     {
         const std::lock_guard lock(m_reportMutex);
         m_reporter = nullptr;
+        m_keptReports.clear();
+        m_keepReports = false;
     }
     const std::lock_guard lock(m_mutex);
     if (m_released)
@@ -454,6 +469,8 @@ void PipelineWorker::Report(const PipelineReport &report)
     const std::lock_guard lock(m_reportMutex);
     if (m_reporter)
         m_reporter(report);
+    else if (m_keepReports)
+        m_keptReports.push_back(report);
 }
 
 void PipelineWorker::Fail(const std::string &reason)

@@ -78,10 +78,15 @@ std::string Mp3Decoder()
     return name;
 }
 
-void InitialiseInBackground()
+void ClaimInitialisation()
 {
     Readiness expected = Readiness::NotStarted;
     g_readiness.compare_exchange_strong(expected, Readiness::Starting);
+}
+
+void InitialiseInBackground()
+{
+    ClaimInitialisation();
     try {
         std::thread([] { (void)EnsureInitialised(); }).detach();
     } catch (const std::system_error &) {
