@@ -18,6 +18,8 @@
 #include "platform/settings_location.h"
 #include "platform/x11_display.h"
 #include "player/form1.h"
+#include "playlist/form4.h"
+#include "playlist/playlist_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +31,8 @@ namespace {
 constexpr int kSettingsWriteBoundMs = 1500;
 // By then the start-up is over and the command-line file plays.
 constexpr int kStartupOverMs = 2000;
+// Adding this many playlist entries at once (a big folder) leaves much free memory behind.
+constexpr int kBigAddition = 10000;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -117,6 +121,12 @@ int main(int argc, char **argv)
 
     Form1 form1(services);
     zelo::trace::Mark("windows built");
+    // Once the command that added them is over and its lists are freed.
+    QObject::connect(&form1.form4().store(), &QAbstractItemModel::rowsInserted, &app,
+        [](const QModelIndex &, int first, int last) {
+            if (last - first + 1 >= kBigAddition)
+                QTimer::singleShot(0, qApp, [] { platform::TrimFreeMemory(); });
+        });
     desktop.attach(form1, form1);
     // The shutdown's settings go to the file in one write while the event loop still runs;
     // the program ends once it is written, or after a bound if the file system hangs.

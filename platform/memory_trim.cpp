@@ -76,9 +76,14 @@ void LimitAllocatorArenas()
     mallopt(M_ARENA_MAX, 2);
 }
 
-void ReleaseStartupMemory()
+void TrimFreeMemory()
 {
     malloc_trim(0);
+}
+
+void ReleaseStartupMemory()
+{
+    TrimFreeMemory();
     if (Traced())
         return;
     std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

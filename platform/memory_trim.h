@@ -16,4 +16,8 @@ void LimitAllocatorArenas();
 // and nothing is released while a debugger is attached. Takes a millisecond or two.
 void ReleaseStartupMemory();
 
+// Gives the allocator's free memory back to the system, after work that used much memory
+// for a while (a big folder added to the playlist). Takes a few milliseconds.
+void TrimFreeMemory();
+
 } // namespace platform
