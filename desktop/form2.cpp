@@ -47,7 +47,6 @@ void Form2::buildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(Rect(240, 240, 945, 480));
     Image1->setScaledContents(true);
-    Image1->setPixmap(LogoPixmap(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Zelo"));
 
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
@@ -101,6 +100,14 @@ void Form2::setCheckValue(int value)
 int Form2::device() const
 {
     return checkValue() == 0 ? 0 : 1;
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    // The logo is drawn when the window is first seen, not at every start of the player.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(LogoPixmap(Image1->size()));
+    QWidget::showEvent(event);
 }
 
 void Form2::showAbout()

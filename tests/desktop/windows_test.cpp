@@ -77,6 +77,8 @@ TEST(Form2, IsCentredOnTheScreenWhenFirstShownAndKeepsItsPlaceAfter)
     about.showAbout();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((about.geometry().center() - screen.center()).manhattanLength(), 2);
+    // The logo is drawn when the window is first shown.
+    EXPECT_FALSE(about.Image1->pixmap().isNull());
     about.hide();
     about.move(10, 20);
     about.showAbout();
