@@ -3,6 +3,7 @@
 #include "platform/qsettings_store.h"
 #include "support/qt_printers.h"
 #include "support/test_audio.h"
+#include "support/write_counter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -209,42 +209,6 @@ TEST_F(PlayerProcess, ARelativeFileOnTheCommandLinePlaysAndABadOneDoesNotEndTheP
     start({ home.path() }, home.path());
     stop();
 }
-
-// Counts how often the settings file is replaced or written in place.
-class WriteCounter
-{
-public:
-    WriteCounter(const QString &folder, const QString &name)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        , m_name(QFile::encodeName(name))
-    {
-        ::inotify_add_watch(
-            m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~WriteCounter() { ::close(m_fd); }
-    WriteCounter(const WriteCounter &) = delete;
-    WriteCounter &operator=(const WriteCounter &) = delete;
-
-    int writes()
-    {
-        alignas(inotify_event) char buffer[8192];
-        for (ssize_t got = ::read(m_fd, buffer, sizeof buffer); got > 0;
-             got = ::read(m_fd, buffer, sizeof buffer)) {
-            for (char *at = buffer; at < buffer + got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(at);
-                if (event->len > 0 && m_name == event->name)
-                    ++m_writes;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_writes;
-    }
-
-private:
-    int m_fd;
-    QByteArray m_name;
-    int m_writes = 0;
-};
 
 TEST_F(PlayerProcess, TwoHundredThousandForeignKeysSurviveAShutdownByteForByteInOneWrite)
 {
