@@ -32,12 +32,13 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Lets the event loop run until the store has written everything saved so far.
+// Lets the event loop run until the store has written everything saved so far (a minute at
+// most: a sanitized build on a loaded machine writes a big file slowly).
 void Flushed(QSettingsStore &store)
 {
     bool written = false;
     store.Flush([&] { written = true; });
-    ASSERT_TRUE(testaudio::WaitFor([&] { return written; }, 10000));
+    ASSERT_TRUE(testaudio::WaitFor([&] { return written; }, 60000));
 }
 
 class SettingsFile : public ::testing::Test
