@@ -3,11 +3,14 @@
 #include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/shutdown_signals.h"
+#include "app/window_trace.h"
+#include "common/startup_trace.h"
 #include "common/version.h"
 #include "desktop/desktop.h"
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
 #include "platform/instance_bus.h"
+#include "platform/memory_trim.h"
 #include "platform/pulse_wave_out.h"
 #include "platform/qsettings_store.h"
 #include "platform/qt_folder_picker.h"
@@ -15,6 +18,8 @@
 #include "platform/settings_location.h"
 #include "platform/x11_display.h"
 #include "player/form1.h"
+#include "playlist/form4.h"
+#include "playlist/playlist_store.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +28,13 @@
 
 namespace {
 
-constexpr int kSettingsWriteBoundMs = 1500;
+// A slow disk still gets the settings written; only a file system that hangs is given up
+// on, well before a session's logout would kill the player.
+constexpr int kSettingsWriteBoundMs = 5000;
+// By then the start-up is over and the command-line file plays.
+constexpr int kStartupOverMs = 2000;
+// Adding this many playlist entries at once (a big folder) leaves much free memory behind.
+constexpr int kBigAddition = 10000;
 
 bool printInformation(const QStringList &arguments)
 {
@@ -61,6 +72,8 @@ constexpr int kHandOverTimeoutMs = 8000;
 
 int main(int argc, char **argv)
 {
+    zelo::trace::Mark("main");
+    platform::LimitAllocatorArenas();
     const QStringList arguments = rawArguments(argc, argv);
     if (printInformation(arguments))
         return 0;
@@ -81,9 +94,14 @@ int main(int argc, char **argv)
         return 1;
     }
     // The player starts now: GStreamer loads its plugin registry meanwhile, off the UI
-    // thread.
-    FilgraphManagerFactory::LoadInBackground();
+    // thread, and opens the file about to play while the windows are made.
+    FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
+    if (files.isEmpty())
+        FilgraphManagerFactory::LoadInBackground();
+    else
+        graphs.Prepare(files.first());
     QApplication app(argc, argv);
+    zelo::trace::Mark("Qt ready");
     display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));
     QApplication::setOrganizationName(QStringLiteral("Zelo"));
@@ -95,15 +113,22 @@ int main(int argc, char **argv)
     if (settingsFile.isEmpty())
         std::fputs("zelo: no home folder; settings will not be saved\n", stderr);
     QSettingsStore settings(settingsFile);
-    FilgraphManagerFactory graphs(qEnvironmentVariable("ZELO_AUDIO_SINK"));
     FixedSeedRandom random;
     QtMessageBox messages;
     QtFolderPicker folders;
     PulseWaveOut waveOut;
     Desktop desktop(waveOut);
+    zelo::trace::Mark("tray and About window built");
     Form1Services services { settings, graphs, random, messages, folders, &desktop };
 
     Form1 form1(services);
+    zelo::trace::Mark("windows built");
+    // Once the command that added them is over and its lists are freed.
+    QObject::connect(&form1.form4().store(), &QAbstractItemModel::rowsInserted, &app,
+        [](const QModelIndex &, int first, int last) {
+            if (last - first + 1 >= kBigAddition)
+                QTimer::singleShot(0, qApp, [] { platform::TrimFreeMemory(); });
+        });
     desktop.attach(form1, form1);
     // The shutdown's settings go to the file in one write while the event loop still runs;
     // the program ends once it is written, or after a bound if the file system hangs.
@@ -126,5 +151,9 @@ int main(int argc, char **argv)
     } else {
         form1.Load(CommandLineText(arguments, QDir::currentPath()));
     }
+    graphs.DropPrepared();
+    TraceWindowMapped(form1);
+    QTimer::singleShot(kStartupOverMs, qApp, [] { platform::TrimFreeMemory(); });
+    zelo::trace::Mark("start-up done, event loop runs");
     return QApplication::exec();
 }

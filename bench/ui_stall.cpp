@@ -80,7 +80,7 @@ private:
 class ChosenFolder final : public IFolderPicker
 {
 public:
-    QString PickFolder(QWidget *, const QString &) override { return folder; }
+    void PickFolder(QWidget *, const QString &, Answer answer) override { answer(folder); }
     QString folder;
 };
 

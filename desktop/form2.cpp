@@ -47,7 +47,6 @@ void Form2::buildControls()
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(Rect(240, 240, 945, 480));
     Image1->setScaledContents(true);
-    Image1->setPixmap(LogoPixmap(Image1->size()));
     Image1->setAccessibleName(QStringLiteral("Zelo"));
 
     Label2 = MakeLabel(QStringLiteral("Label2"), QStringLiteral("Mpeg Layer-3 Player"),
@@ -57,7 +56,8 @@ void Form2::buildControls()
         Rect(1440, 480, 1335, 255), this);
     Label3 = MakeLabel(QStringLiteral("Label3"), QStringLiteral("(c) 2026 the Zelo developers"),
         Qt::AlignHCenter, Rect(0, 960, 2895, 255), this);
-    Label5 = MakeLabel(QStringLiteral("Label5"), QStringLiteral("zelo.example.org"),
+    // Where a web address stood: the licence, beside the version above.
+    Label5 = MakeLabel(QStringLiteral("Label5"), QString::fromLatin1(zelo::kLicence),
         Qt::AlignHCenter, Rect(0, 1200, 2895, 255), this);
 
     Check1 = new QCheckBox(QStringLiteral("Use Alternate Volume Control"), this);
@@ -100,6 +100,14 @@ void Form2::setCheckValue(int value)
 int Form2::device() const
 {
     return checkValue() == 0 ? 0 : 1;
+}
+
+void Form2::showEvent(QShowEvent *event)
+{
+    // The logo is drawn when the window is first seen, not at every start of the player.
+    if (Image1->pixmap().isNull())
+        Image1->setPixmap(LogoPixmap(Image1->size()));
+    QWidget::showEvent(event);
 }
 
 void Form2::showAbout()

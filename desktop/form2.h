@@ -38,6 +38,9 @@ signals:
     // The box now chooses another output device (device() changed), however it changed.
     void deviceChanged(int device);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void buildControls();
 

@@ -73,12 +73,6 @@ bool RealIsFolder(const QString &path)
     return QFileInfo(path).isDir();
 }
 
-QHash<QString, QString> &CurrentFolders()
-{
-    static QHash<QString, QString> folders;
-    return folders;
-}
-
 } // namespace
 
 QStringList VolumesFromMounts(const QByteArray &mountsText, bool (*isFolder)(const QString &))
@@ -133,14 +127,14 @@ QString VolumeOf(const QStringList &volumes, const QString &path)
     return best;
 }
 
-QString CurrentFolderOf(const QString &volume)
+QString CurrentFolders::of(const QString &volume) const
 {
-    return CurrentFolders().value(volume, volume);
+    return m_folders.value(volume, volume);
 }
 
-void SetCurrentFolderOf(const QString &volume, const QString &folder)
+void CurrentFolders::set(const QString &volume, const QString &folder)
 {
-    CurrentFolders().insert(volume, folder);
+    m_folders.insert(volume, folder);
 }
 
 } // namespace openfile

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,10 +26,20 @@ namespace openfile {
 // True when path lies in folder or is folder itself ("/" holds every absolute path).
 [[nodiscard]] bool IsWithin(const QString &path, const QString &folder);
 
-// Each volume's current folder within this run of the program, kept across openings of
-// the open-file window: the last folder shown on it, at first its root.
-[[nodiscard]] QString CurrentFolderOf(const QString &volume);
-// Records folder as the current folder of volume.
-void SetCurrentFolderOf(const QString &volume, const QString &folder);
+// Each volume's current folder within one run of the program, kept across openings of
+// the open-file window: the last folder shown on it, at first its root. The main window
+// keeps one for the run; a new one is what a new run starts with. A copy may be read on
+// another thread.
+class CurrentFolders
+{
+public:
+    // The current folder of volume; its root until one was recorded.
+    [[nodiscard]] QString of(const QString &volume) const;
+    // Records folder as the current folder of volume.
+    void set(const QString &volume, const QString &folder);
+
+private:
+    QHash<QString, QString> m_folders;
+};
 
 } // namespace openfile

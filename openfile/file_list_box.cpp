@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/file_list_box.h"
 
-#include "openfile/file_list_model.h"
-
 namespace openfile {
 
 FileListBox::FileListBox(QWidget *parent)
@@ -26,17 +24,12 @@ FileListBox::FileListBox(QWidget *parent)
         [this](QListWidgetItem *clicked) { emit fileDoubleClicked(clicked->text()); });
 }
 
-void FileListBox::setPath(const QString &folder)
+void FileListBox::showFiles(const QString &folder, const QStringList &names)
 {
     m_path = folder;
-    refresh();
-}
-
-void FileListBox::refresh()
-{
     m_filling = true;
     clear();
-    addItems(MatchingFiles(m_path, m_pattern));
+    addItems(names);
     m_filling = false;
 }
 

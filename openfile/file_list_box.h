@@ -5,24 +5,19 @@
 
 namespace openfile {
 
-// The file list: the names of the files of one folder that match a pattern. Reports
-// every change of its selection, by mouse or keyboard, and a click on the file already
-// selected, as one fileClicked each.
+// The file list: the names of the files of one folder that match a pattern, as read from
+// the folder by its window. Reports every change of its selection, by mouse or keyboard,
+// and a click on the file already selected, as one fileClicked each.
 class FileListBox final : public QListWidget
 {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget *parent = nullptr);
 
-    // Lists the matching files of folder.
-    void setPath(const QString &folder);
+    // Shows the names of folder's matching files; no file is selected afterwards.
+    void showFiles(const QString &folder, const QStringList &names);
     // The folder listed, without a trailing separator except for "/".
     [[nodiscard]] QString path() const { return m_path; }
-    // Sets the pattern ("*.mp3") that names must match; takes effect at the next refresh.
-    void setPattern(const QString &pattern) { m_pattern = pattern; }
-    [[nodiscard]] QString pattern() const { return m_pattern; }
-    // Reads the folder again; no file is selected afterwards.
-    void refresh();
 
 signals:
     // A file became the selected one, or the selected one was clicked again.
@@ -37,7 +32,6 @@ private:
     [[nodiscard]] int selectedRow() const;
 
     QString m_path;
-    QString m_pattern = QStringLiteral("*.mp3");
     int m_rowBeforePress = -1;
     bool m_filling = false;
 };

@@ -2,7 +2,6 @@
 #include "openfile/folder_list.h"
 
 #include "common/path_routines.h"
-#include "openfile/file_list_model.h"
 #include "platform/literal_text.h"
 
 #include <QHeaderView>
@@ -76,7 +75,7 @@ void FolderList::drawBranches(QPainter *, const QRect &, const QModelIndex &) co
     // the indentation stays blank.
 }
 
-void FolderList::showFolder(const QString &root, const QString &path)
+void FolderList::showFolder(const QString &root, const QString &path, const QStringList &subfolders)
 {
     m_root = root;
     m_path = path;
@@ -89,7 +88,7 @@ void FolderList::showFolder(const QString &root, const QString &path)
         walked = modCommon::ChildPath(walked, part);
         current = addFolder(current, part, walked, true);
     }
-    for (const QString &name : Subfolders(path))
+    for (const QString &name : subfolders)
         addFolder(current, name, modCommon::ChildPath(path, name), false);
 
     expandAll();

@@ -16,8 +16,8 @@ public:
     explicit FolderList(QWidget *parent = nullptr);
 
     // Shows path as the current folder, under the tree's root folder root (a volume's
-    // mount path that holds path).
-    void showFolder(const QString &root, const QString &path);
+    // mount path that holds path), with the subfolders read from it.
+    void showFolder(const QString &root, const QString &path, const QStringList &subfolders);
     // The current folder, without a trailing separator except for "/".
     [[nodiscard]] QString path() const { return m_path; }
     // The root folder of the tree.

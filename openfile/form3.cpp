@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/form3.h"
 
-#include "platform/literal_text.h"
-#include "platform/twips.h"
-#include "platform/window_place.h"
-
-#include "openfile/default_location.h"
+#include "common/latest_request.h"
 #include "openfile/drive_list.h"
 #include "openfile/file_list_box.h"
 #include "openfile/file_list_model.h"
 #include "openfile/folder_list.h"
+#include "openfile/folder_view.h"
 #include "openfile/openfile_host.h"
+#include "platform/literal_text.h"
 #include "platform/settings_store.h"
+#include "platform/twips.h"
+#include "platform/window_place.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QToolTip>
 
@@ -32,12 +30,19 @@ const QString kWmaType = QStringLiteral("MS-Audio Files");
 
 } // namespace
 
-Form3::Form3(IOpenFileHost &host, ISettingsStore &settings, QWidget *parent)
+Form3::Form3(IOpenFileHost &host, ISettingsStore &settings,
+    openfile::CurrentFolders &currentFolders, QWidget *parent)
     : QWidget(parent,
         Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_host(host)
     , m_settings(settings)
+    , m_currentFolders(currentFolders)
+    , m_files(openfile::RealFileSystem())
+    , m_navigation(new modCommon::LatestRequest(this))
+    , m_listing(new modCommon::LatestRequest(this))
 {
+    m_navigation->setObjectName(QStringLiteral("FolderSteps"));
+    m_listing->setObjectName(QStringLiteral("FileListing"));
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Open a file.."));
     setFont(SansFont(9.75));
@@ -73,7 +78,6 @@ void Form3::buildControls()
     File1->setAccessibleName(QStringLiteral("Files"));
     File1->setGeometry(Rect(2880, 360, 3735, 3015));
     File1->setFont(SansFont(8.25));
-    File1->setPattern(QStringLiteral("*.mp3"));
 
     Command1 = new QPushButton(QStringLiteral("OK"), this);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -89,74 +93,126 @@ void Form3::connectControls()
     connect(File1, &openfile::FileListBox::fileClicked, this, &Form3::File1_Click);
     connect(File1, &openfile::FileListBox::fileDoubleClicked, this, [this] { File1_DblClick(); });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    // A folder or drive that takes long to read: the pointer over the window says so.
+    const auto showBusy = [this] {
+        if (m_navigation->busy() || m_listing->busy())
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    };
+    connect(m_navigation, &modCommon::LatestRequest::busyChanged, this, showBusy);
+    connect(m_listing, &modCommon::LatestRequest::busyChanged, this, showBusy);
 }
 
 void Form3::Load()
 {
     placeFromSettings();
+    const QString savedFolder = m_settings.GetSetting(QStringLiteral("lastpath"), QString());
+    const QString savedDrive = m_settings.GetSetting(QStringLiteral("lastdrive"), QString());
+    m_navigation->start([files = m_files, savedFolder, savedDrive, volumes = m_volumes,
+                            current = m_currentFolders, pattern = m_pattern, this] {
+        const openfile::FolderView view
+            = openfile::OpeningView(files, savedFolder, savedDrive, volumes, current, pattern);
+        return modCommon::LatestRequest::Apply([this, view] { showView(view); });
+    });
+}
 
-    const QString fallbackFolder = openfile::DefaultFolder();
-    QString folder
-        = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastpath"), fallbackFolder));
-    if (!openfile::IsReadableFolder(folder))
-        folder = fallbackFolder;
-
-    // The drive list starts on the volume that holds the saved folder.
-    if (m_volumes.isEmpty())
-        m_volumes = openfile::MountedVolumes();
-    m_shownDrive = openfile::VolumeOf(m_volumes, folder);
-    {
-        const QSignalBlocker quiet(Drive1);
-        Drive1->addItems(m_volumes);
-        Drive1->setCurrentIndex(static_cast<int>(m_volumes.indexOf(m_shownDrive)));
-    }
-    setDir1Path(folder);
-
-    const QString fallbackDrive = openfile::VolumeOf(m_volumes, fallbackFolder);
-    QString drive
-        = openfile::FolderText(m_settings.GetSetting(QStringLiteral("lastdrive"), fallbackDrive));
-    if (!m_volumes.contains(drive) || !openfile::IsReadableFolder(drive))
-        drive = fallbackDrive;
-    setDrive1Drive(drive);
+bool Form3::isReading() const
+{
+    return m_navigation->pending() || m_listing->pending();
 }
 
 void Form3::placeFromSettings()
 {
-    m_place
-        = windowplace::Restore(*this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
-    // A position saved for a screen that is gone would leave the window out of reach.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr && !screen->virtualGeometry().intersects(frameGeometry()))
-        move(Rect(1500, 1500, 0, 0).topLeft());
+    // With nothing stored the window opens just right of the main window, leaving it free.
+    const auto rightOfMain = [this](const QSize &frame) {
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right);
+    };
+    m_place = windowplace::Restore(
+        *this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"), rightOfMain);
+}
+
+void Form3::showEvent(QShowEvent *event)
+{
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
 }
 
 void Form3::Drive1_Change()
 {
     const QString drive = Drive1->currentText();
-    if (!openfile::IsReadableFolder(drive)) {
-        const QSignalBlocker quiet(Drive1);
-        Drive1->setCurrentIndex(Drive1->findText(m_shownDrive));
-        showNotice(Drive1, tr("The drive %1 cannot be read.").arg(drive));
-        return;
-    }
-    m_shownDrive = drive;
-    QString folder = openfile::CurrentFolderOf(drive);
-    if (!openfile::IsWithin(folder, drive) || !openfile::IsReadableFolder(folder))
-        folder = drive;
-    setDir1Path(folder);
+    m_navigation->start([files = m_files, drive, volumes = m_volumes, current = m_currentFolders,
+                            pattern = m_pattern, this] {
+        const openfile::FolderView view
+            = openfile::DriveView(files, drive, volumes, current, pattern);
+        return modCommon::LatestRequest::Apply([this, view, drive] {
+            if (view.refusal == openfile::FolderView::Refusal::Drive) {
+                const QSignalBlocker quiet(Drive1);
+                Drive1->setCurrentIndex(Drive1->findText(m_shownDrive));
+                showNotice(Drive1, tr("The drive %1 cannot be read.").arg(drive));
+                return;
+            }
+            showView(view);
+        });
+    });
 }
 
-void Form3::Dir1_Change()
+void Form3::openFolder(const QString &path)
 {
-    File1->setPath(Dir1->path());
+    m_navigation->start([files = m_files, path, drive = m_shownDrive, volumes = m_volumes,
+                            pattern = m_pattern, this] {
+        const openfile::FolderView view
+            = openfile::OpenedFolderView(files, path, drive, volumes, pattern);
+        return modCommon::LatestRequest::Apply([this, view, path] {
+            if (view.refusal == openfile::FolderView::Refusal::Folder) {
+                showNotice(Dir1, tr("The folder %1 cannot be read.").arg(path));
+                return;
+            }
+            showView(view);
+        });
+    });
+}
+
+void Form3::showView(const openfile::FolderView &view)
+{
+    if (!view.volumes.isEmpty()) {
+        m_volumes = view.volumes;
+        const QSignalBlocker quiet(Drive1);
+        Drive1->clear();
+        Drive1->addItems(m_volumes);
+    }
+    m_shownDrive = view.drive;
+    {
+        const QSignalBlocker quiet(Drive1);
+        Drive1->setCurrentIndex(Drive1->findText(view.drive));
+    }
+    Dir1->showFolder(view.root, view.folder, view.subfolders);
+    File1->showFiles(view.folder, view.files);
+    for (const auto &[volume, folder] : view.currentFolders)
+        m_currentFolders.set(volume, folder);
+    // The type changed while the folder was read: read its files again.
+    m_listing->cancel();
+    if (view.pattern != m_pattern)
+        relistFiles();
 }
 
 void Form3::List1_Click()
 {
     const QList<QListWidgetItem *> selected = List1->selectedItems();
     const bool wma = !selected.isEmpty() && selected.first()->text() == kWmaType;
-    File1->setPattern(wma ? QStringLiteral("*.wma") : QStringLiteral("*.mp3"));
-    File1->refresh();
+    m_pattern = wma ? QStringLiteral("*.wma") : QStringLiteral("*.mp3");
+    relistFiles();
+}
+
+void Form3::relistFiles()
+{
+    m_listing->start([files = m_files, folder = File1->path(), pattern = m_pattern, this] {
+        const QStringList names = files.matchingFiles(folder, pattern);
+        return modCommon::LatestRequest::Apply([this, folder, names] {
+            if (File1->path() == folder)
+                File1->showFiles(folder, names);
+        });
+    });
 }
 
 void Form3::File1_Click(const QString &fileName)
@@ -180,37 +236,11 @@ void Form3::Command1_Click()
     if (m_closed)
         return;
     windowplace::Save(*this, m_place, m_settings, QStringLiteral("left3"), QStringLiteral("top3"));
-    m_settings.SaveSetting(QStringLiteral("lastdrive"), Drive1->currentText());
+    // The drive whose tree is on show, which the drive list also shows unless another
+    // drive is still being read.
+    m_settings.SaveSetting(QStringLiteral("lastdrive"), m_shownDrive);
     m_settings.SaveSetting(QStringLiteral("lastpath"), Dir1->path());
     close();
-}
-
-void Form3::setDir1Path(const QString &path)
-{
-    // A folder reached from the shown drive stays in that drive's tree, even when another
-    // volume is mounted on the way down.
-    const QString holder = openfile::VolumeOf(m_volumes, path);
-    const QString root = openfile::IsWithin(path, m_shownDrive) ? m_shownDrive : holder;
-    Dir1->showFolder(root, path);
-    openfile::SetCurrentFolderOf(holder, path);
-    openfile::SetCurrentFolderOf(root, path);
-    Dir1_Change();
-}
-
-void Form3::setDrive1Drive(const QString &drive)
-{
-    const int index = Drive1->findText(drive);
-    if (index >= 0 && index != Drive1->currentIndex())
-        Drive1->setCurrentIndex(index);
-}
-
-void Form3::openFolder(const QString &path)
-{
-    if (!openfile::IsReadableFolder(path)) {
-        showNotice(Dir1, tr("The folder %1 cannot be read.").arg(path));
-        return;
-    }
-    setDir1Path(path);
 }
 
 void Form3::showNotice(QWidget *near, const QString &text)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "openfile/file_system.h"
 #include "platform/window_place.h"
 
 #include <QStringList>
@@ -12,29 +13,47 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 
+namespace modCommon {
+class LatestRequest;
+} // namespace modCommon
+
 namespace openfile {
+class CurrentFolders;
 class FileListBox;
 class FolderList;
+struct FolderView;
 } // namespace openfile
 
 // The open-file window "Open a file..": drive, folder, file-type and file lists. It exists
 // only while open: the main window creates it on each opening and it deletes itself when
-// it closes (after the closing steps). Modeless.
+// it closes (after the closing steps). Modeless. The file system is read on threads of
+// its own, so a slow folder or a dead drive never holds the window up: each list shows
+// what it showed until the answer comes, the pointer says the window is busy after 200 ms,
+// and an answer that a newer step made unwanted is dropped.
 class Form3 final : public QWidget
 {
     Q_OBJECT
 public:
-    Form3(IOpenFileHost &host, ISettingsStore &settings, QWidget *parent = nullptr);
+    // currentFolders holds each volume's current folder for the run; it outlives the window.
+    Form3(IOpenFileHost &host, ISettingsStore &settings, openfile::CurrentFolders &currentFolders,
+        QWidget *parent = nullptr);
     ~Form3() override;
 
-    // The loading steps: place from "left3"/"top3", folder from "lastpath", drive from
-    // "lastdrive" (each falling back when it no longer exists or cannot be read).
+    // The loading steps: place from "left3"/"top3" (just right of the main window when
+    // nothing is stored), then folder from "lastpath" and drive from "lastdrive" (each falling
+    // back when it no longer exists or cannot be read); the lists fill once the folder has
+    // been read.
     void Load();
     // Closes the window as the player shuts down: the closing steps run without playback.
     void UnloadForShutdown();
     // Lists these mount paths as the drives instead of this machine's mounted volumes;
     // call before Load.
     void setVolumes(const QStringList &volumes) { m_volumes = volumes; }
+    // Reads folders and drives through files instead of this machine's file system; call
+    // before Load.
+    void setFileSystem(openfile::FileSystem files) { m_files = std::move(files); }
+    // True while a folder or drive is being read.
+    [[nodiscard]] bool isReading() const;
 
     // The file type list: "MPEG Audio files" ("*.mp3") or "MS-Audio Files" ("*.wma").
     QListWidget *List1 = nullptr;
@@ -56,6 +75,7 @@ protected:
     // Enter is OK and Escape is the close box, wherever the focus is in the window (a list
     // or a button that uses the key itself comes first).
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -64,25 +84,32 @@ private:
 
     // The handlers of the controls.
     void Drive1_Change();
-    void Dir1_Change();
     void List1_Click();
     void File1_Click(const QString &fileName);
     void File1_DblClick();
     void Command1_Click();
 
-    // Makes path the folder list's current folder, then lets the file list follow.
-    void setDir1Path(const QString &path);
-    // Sets the drive list's drive; a drive other than the one shown runs its change handler.
-    void setDrive1Drive(const QString &drive);
     void openFolder(const QString &path);
+    // Shows a step's view, or its refusal's notice.
+    void showView(const openfile::FolderView &view);
+    // Reads the file list's folder again with the current pattern.
+    void relistFiles();
     void showNotice(QWidget *near, const QString &text);
     void runClosingSteps(bool startPlayback);
 
     IOpenFileHost &m_host;
     ISettingsStore &m_settings;
+    openfile::CurrentFolders &m_currentFolders;
+    openfile::FileSystem m_files;
+    // Steps that change the folder (opening, drive, folder), and re-readings of the file
+    // list for another type; each only the latest.
+    modCommon::LatestRequest *m_navigation = nullptr;
+    modCommon::LatestRequest *m_listing = nullptr;
     QStringList m_volumes;
+    // The drive whose tree is on show (the drive list shows another one while it is read).
     QString m_shownDrive;
+    QString m_pattern = QStringLiteral("*.mp3");
     bool m_closed = false;
-    // Where Load placed the window (before moving it back on screen), for OK to write back.
+    // Where Load placed the window, for OK to write back.
     windowplace::Place m_place;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 // What the open-file window asks of the main window, which implements it and outlives
@@ -21,4 +22,6 @@ public:
     virtual void playit2() = 0;
     // Gives the keyboard focus to the main window; does nothing when it is hidden.
     virtual void focusMainWindow() = 0;
+    // The main window's frame on the screen, which a first run places this window beside.
+    [[nodiscard]] virtual QRect mainWindowFrame() const = 0;
 };

@@ -2,14 +2,20 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
-// A modal picker of local folders. Returns the chosen folder's path (as the dialog gives
-// it, without a trailing separator except for "/"), or the empty text on cancel.
+// A picker of local folders, modal to its owner window only: the other windows, the tray
+// and the timers go on while it is open. PickFolder opens it and returns at once. The
+// answer comes later, once, on the window thread: the chosen folder's path (without a
+// trailing separator except for "/"), or the empty text when the user cancelled or chose
+// nothing local. When the owner window goes away first, no answer comes.
 class IFolderPicker
 {
 public:
+    using Answer = std::function<void(const QString &folder)>;
+
     virtual ~IFolderPicker() = default;
-    [[nodiscard]] virtual QString PickFolder(QWidget *owner, const QString &title) = 0;
+    virtual void PickFolder(QWidget *owner, const QString &title, Answer answer) = 0;
 };

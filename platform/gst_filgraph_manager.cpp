@@ -3,6 +3,7 @@
 
 #include "platform/gst_pipeline_worker.h"
 
+#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <cmath>
@@ -19,16 +20,34 @@ using zelo::gst::PipelineReport;
 
 } // namespace
 
-FilgraphManager::FilgraphManager(std::function<GstElement *()> build)
+FilgraphManager::FilgraphManager(std::function<GstElement *()> build,
+    std::shared_ptr<zelo::gst::PipelineWorker> prepared, QString preparedPath)
+    : m_build(std::move(build))
+    , m_worker(std::move(prepared))
+    , m_preparedPath(std::move(preparedPath))
+{
+    if (m_worker) {
+        Listen(m_workerSerial);
+        return;
+    }
+    m_worker = zelo::gst::PipelineWorker::Start(m_build, nullptr);
+    Listen(m_workerSerial);
+}
+
+void FilgraphManager::Listen(std::uint64_t serial)
 {
     // Reports come from the worker's thread; each is handed to this object's thread as
     // an event, which Qt drops if the object is gone by then. Release() in the destructor
     // ends the reports before this object goes.
-    m_worker
-        = zelo::gst::PipelineWorker::Start(std::move(build), [this](const PipelineReport &report) {
-              QMetaObject::invokeMethod(
-                  this, [this, report] { Receive(report); }, Qt::QueuedConnection);
-          });
+    m_worker->SetReporter([this, serial](const PipelineReport &report) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, serial, report] {
+                if (serial == m_workerSerial)
+                    Receive(report);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 FilgraphManager::~FilgraphManager()
@@ -39,6 +58,16 @@ FilgraphManager::~FilgraphManager()
 void FilgraphManager::RenderFile(const QString &path, IMediaEvents &events)
 {
     m_events = &events;
+    if (!m_preparedPath.isEmpty()) {
+        const bool same = QDir::cleanPath(path) == QDir::cleanPath(m_preparedPath);
+        m_preparedPath.clear();
+        // The prepared worker opens this very file already.
+        if (same)
+            return;
+        m_worker->Release();
+        m_worker = zelo::gst::PipelineWorker::Start(m_build, nullptr);
+        Listen(++m_workerSerial);
+    }
     if (m_failed) {
         // The graph broke before it was given a file: say so, from the event loop.
         QMetaObject::invokeMethod(

@@ -26,8 +26,12 @@ class FilgraphManager final : public QObject, public IMediaGraph
 {
 public:
     // build makes the playbin pipeline with its audio sink; it runs on the worker's
-    // thread, so that even the first graph never waits for GStreamer to load.
-    explicit FilgraphManager(std::function<GstElement *()> build);
+    // thread, so that even the first graph never waits for GStreamer to load. prepared, if
+    // given, is a worker that already opens preparedPath (started before the window
+    // toolkit, see FilgraphManagerFactory::Prepare): RenderFile of that path takes it on;
+    // any other path gets a worker of its own made with build.
+    explicit FilgraphManager(std::function<GstElement *()> build,
+        std::shared_ptr<zelo::gst::PipelineWorker> prepared = {}, QString preparedPath = {});
     ~FilgraphManager() override;
     FilgraphManager(const FilgraphManager &) = delete;
     FilgraphManager &operator=(const FilgraphManager &) = delete;
@@ -47,11 +51,18 @@ public:
     [[nodiscard]] bool Idle() const;
 
 private:
+    // Reports of the worker of this serial reach Receive.
+    void Listen(std::uint64_t serial);
     void Receive(const zelo::gst::PipelineReport &report);
     // The pipeline can be asked for its position without meeting a change under way.
     [[nodiscard]] bool Settled() const;
 
+    std::function<GstElement *()> m_build;
     std::shared_ptr<zelo::gst::PipelineWorker> m_worker;
+    // Counts the workers, so that a report of a worker given up is not taken for ours.
+    std::uint64_t m_workerSerial = 0;
+    // The file the prepared worker opens, until RenderFile.
+    QString m_preparedPath;
     IMediaEvents *m_events = nullptr;
     QString m_failure;
     bool m_rendered = false;

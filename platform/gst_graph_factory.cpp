@@ -2,12 +2,52 @@
 #include "platform/gst_graph_factory.h"
 
 #include "platform/gst_filgraph_manager.h"
+#include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
 #include "platform/logging.h"
 
+#include <QFile>
 #include <gst/gst.h>
 
 namespace {
+
+// How much sound the PulseAudio sink keeps ahead, and in how large pieces it hands it to the
+// server. GStreamer's defaults (200 ms in 10 ms pieces) wake the sound threads about 60
+// times a second; one second in 50 ms pieces wakes them half as often and costs about half
+// the CPU time. Nothing a user hears waits on it: pause corks the stream, stop and seek
+// flush it, and playback starts as soon as the first piece is there.
+constexpr gint64 kSinkBufferMicroseconds = 1000000;
+constexpr gint64 kSinkPieceMicroseconds = 50000;
+
+// Gives every PulseAudio sink in sink (the sink itself or an element of its bin) that
+// buffering, unless its description chose its own.
+void SetSinkBuffering(GstElement *sink, const QString &description)
+{
+    if (description.contains(QLatin1String("buffer-time"))
+        || description.contains(QLatin1String("latency-time")))
+        return;
+    const auto apply = [](GstElement *element) {
+        GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory == nullptr
+            || g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "pulsesink")
+                != 0)
+            return;
+        g_object_set(element, "buffer-time", kSinkBufferMicroseconds, "latency-time",
+            kSinkPieceMicroseconds, nullptr);
+    };
+    if (!GST_IS_BIN(sink)) {
+        apply(sink);
+        return;
+    }
+    GstIterator *elements = gst_bin_iterate_recurse(GST_BIN(sink));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(elements, &item) == GST_ITERATOR_OK) {
+        apply(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(elements);
+}
 
 // The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
 // description does not parse cleanly, with the reason in why.
@@ -66,6 +106,8 @@ GstElement *BuildPipeline(const QString &audioSink, BuildTrouble &trouble)
         return nullptr;
     }
     trouble.defaultSinkMissing = !sink;
+    if (sink)
+        SetSinkBuffering(sink, audioSink);
     if (sink) {
         g_object_set(playbin, "audio-sink", sink, nullptr);
         gst_object_unref(sink);
@@ -85,6 +127,22 @@ void LogDefaultSinkMissing()
         lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
 }
 
+// Makes the pipeline on the worker's thread, after waiting there for GStreamer to load.
+std::function<GstElement *()> BuilderOnWorker(const QString &audioSink)
+{
+    return [audioSink]() -> GstElement * {
+        if (!zelo::gst::EnsureInitialised())
+            return nullptr;
+        BuildTrouble trouble;
+        GstElement *playbin = BuildPipeline(audioSink, trouble);
+        if (trouble.refused)
+            LogRefusal(audioSink, trouble);
+        if (trouble.defaultSinkMissing)
+            LogDefaultSinkMissing();
+        return playbin;
+    };
+}
+
 } // namespace
 
 FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
@@ -92,8 +150,38 @@ FilgraphManagerFactory::FilgraphManagerFactory(QString audioSink)
 {
 }
 
+FilgraphManagerFactory::~FilgraphManagerFactory()
+{
+    DropPrepared();
+}
+
+void FilgraphManagerFactory::Prepare(const QString &path)
+{
+    DropPrepared();
+    // This worker's thread loads GStreamer itself; nobody else needs to start it.
+    zelo::gst::ClaimInitialisation();
+    m_prepared = zelo::gst::PipelineWorker::Start(BuilderOnWorker(m_audioSink), nullptr);
+    m_prepared->Open(QFile::encodeName(path).toStdString());
+    m_preparedPath = path;
+}
+
+void FilgraphManagerFactory::DropPrepared()
+{
+    if (m_prepared)
+        m_prepared->Release();
+    m_prepared.reset();
+    m_preparedPath.clear();
+}
+
 std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
 {
+    if (m_prepared) {
+        auto graph = std::make_shared<FilgraphManager>(
+            BuilderOnWorker(m_audioSink), std::move(m_prepared), m_preparedPath);
+        m_prepared.reset();
+        m_preparedPath.clear();
+        return graph;
+    }
     // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
     if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
         (void)zelo::gst::EnsureInitialised();
@@ -123,17 +211,7 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
     }
     // GStreamer still loads its plugins on a thread of its own: this graph's thread waits
     // for that, never the caller.
-    return std::make_shared<FilgraphManager>([sink = m_audioSink]() -> GstElement * {
-        if (!zelo::gst::EnsureInitialised())
-            return nullptr;
-        BuildTrouble trouble;
-        GstElement *playbin = BuildPipeline(sink, trouble);
-        if (trouble.refused)
-            LogRefusal(sink, trouble);
-        if (trouble.defaultSinkMissing)
-            LogDefaultSinkMissing();
-        return playbin;
-    });
+    return std::make_shared<FilgraphManager>(BuilderOnWorker(m_audioSink));
 }
 
 void FilgraphManagerFactory::LoadInBackground()

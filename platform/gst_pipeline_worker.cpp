@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_pipeline_worker.h"
 
+#include "common/startup_trace.h"
 #include "platform/gst_failure_reason.h"
 
 #include <algorithm>
@@ -27,6 +28,13 @@ constexpr int kDurationPollMs = 200;
 double Seconds(gint64 nanoseconds)
 {
     return static_cast<double>(nanoseconds) / static_cast<double>(GST_SECOND);
+}
+
+// For the start-up trace: the first buffer that reaches the sink, then the probe goes.
+GstPadProbeReturn OnFirstBuffer(GstPad *, GstPadProbeInfo *, gpointer)
+{
+    zelo::trace::Mark("first buffer to the sink");
+    return GST_PAD_PROBE_REMOVE;
 }
 
 GstBusSyncReply OnBusMessage(GstBus *, GstMessage *message, gpointer worker)
@@ -59,7 +67,20 @@ std::shared_ptr<PipelineWorker> PipelineWorker::Start(Builder build, Reporter re
 PipelineWorker::PipelineWorker(Builder build, Reporter reporter)
     : m_build(std::move(build))
     , m_reporter(std::move(reporter))
+    , m_keepReports(!m_reporter)
 {
+}
+
+void PipelineWorker::SetReporter(Reporter reporter)
+{
+    const std::lock_guard lock(m_reportMutex);
+    if (m_released)
+        return;
+    for (const PipelineReport &report : m_keptReports)
+        reporter(report);
+    m_keptReports.clear();
+    m_keepReports = false;
+    m_reporter = std::move(reporter);
 }
 
 void PipelineWorker::Build()
@@ -72,6 +93,13 @@ void PipelineWorker::Build()
     m_bus = gst_element_get_bus(m_pipeline);
     g_object_get(m_pipeline, "audio-sink", &m_sink, nullptr);
     gst_bus_set_sync_handler(m_bus, OnBusMessage, this, nullptr);
+    if (zelo::trace::Enabled() && m_sink) {
+        if (GstPad *pad = gst_element_get_static_pad(m_sink, "sink")) {
+            gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFirstBuffer, nullptr, nullptr);
+            gst_object_unref(pad);
+        }
+    }
+    zelo::trace::Mark("pipeline built");
 }
 
 PipelineWorker::~PipelineWorker() = default;
@@ -140,6 +168,8 @@ void PipelineWorker::Release()
     {
         const std::lock_guard lock(m_reportMutex);
         m_reporter = nullptr;
+        m_keptReports.clear();
+        m_keepReports = false;
     }
     const std::lock_guard lock(m_mutex);
     if (m_released)
@@ -218,6 +248,7 @@ void PipelineWorker::Execute(Command command)
     case Command::Play:
         if (usable)
             m_playing = ChangeState(GST_STATE_PLAYING);
+        zelo::trace::Mark("pipeline set to play");
         break;
     case Command::Pause:
         m_playing = false;
@@ -290,6 +321,7 @@ void PipelineWorker::DoOpen()
     if (m_released || m_failed)
         return;
     m_rendered = true;
+    zelo::trace::Mark("graph prerolled");
     gint64 length = 0;
     if (gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) && length > 0)
         m_reportedDuration = Seconds(length);
@@ -440,6 +472,8 @@ void PipelineWorker::Report(const PipelineReport &report)
     const std::lock_guard lock(m_reportMutex);
     if (m_reporter)
         m_reporter(report);
+    else if (m_keepReports)
+        m_keptReports.push_back(report);
 }
 
 void PipelineWorker::Fail(const std::string &reason)

@@ -49,8 +49,11 @@ public:
     // worker's thread, before any command runs.
     using Builder = std::function<GstElement *()>;
 
-    // Starts the thread, which builds the pipeline and owns it from then on.
+    // Starts the thread, which builds the pipeline and owns it from then on. Without a
+    // reporter the reports are kept until SetReporter.
     static std::shared_ptr<PipelineWorker> Start(Builder build, Reporter reporter);
+    // Hands the reports kept so far, in order, and every later one to reporter.
+    void SetReporter(Reporter reporter);
     ~PipelineWorker();
     PipelineWorker(const PipelineWorker &) = delete;
     PipelineWorker &operator=(const PipelineWorker &) = delete;
@@ -130,6 +133,9 @@ private:
 
     std::mutex m_reportMutex;
     Reporter m_reporter;
+    // Reports made while there is no reporter yet; dropped by Release().
+    std::deque<PipelineReport> m_keptReports;
+    bool m_keepReports = false;
 
     // Worker thread only.
     bool m_rendered = false;

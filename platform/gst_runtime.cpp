@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_runtime.h"
 
+#include "common/startup_trace.h"
 #include "platform/logging.h"
 
 #include <atomic>
@@ -48,6 +49,7 @@ bool EnsureInitialised()
         g_clear_error(&error);
         if (initialised)
             PreferMpg123();
+        zelo::trace::Mark("GStreamer ready");
         g_readiness = initialised ? Readiness::Ready : Readiness::Failed;
     });
     return initialised;
@@ -76,10 +78,15 @@ std::string Mp3Decoder()
     return name;
 }
 
-void InitialiseInBackground()
+void ClaimInitialisation()
 {
     Readiness expected = Readiness::NotStarted;
     g_readiness.compare_exchange_strong(expected, Readiness::Starting);
+}
+
+void InitialiseInBackground()
+{
+    ClaimInitialisation();
     try {
         std::thread([] { (void)EnsureInitialised(); }).detach();
     } catch (const std::system_error &) {

@@ -24,6 +24,10 @@ enum class Readiness
 // highest rank that takes it); empty when there is none or GStreamer cannot start.
 [[nodiscard]] std::string Mp3Decoder();
 
+// Says that a thread of the caller's is about to initialise GStreamer (State() reads
+// Starting from now on), so that nobody starts it on the UI thread meanwhile.
+void ClaimInitialisation();
+
 // Starts that initialisation on a thread of its own and returns at once, so that the
 // first graph finds GStreamer ready instead of loading it on the UI thread.
 void InitialiseInBackground();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instance_bus.h"
 
+#include "common/startup_trace.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -82,6 +84,7 @@ InstanceBus::Claim InstanceBus::claim(const QStringList &paths, int timeoutMs)
             break;
         if (reply.value() == QDBusConnectionInterface::ServiceRegistered) {
             m_owner = true;
+            zelo::trace::Mark("bus name taken");
             return Claim::Player;
         }
         QDBusMessage open

@@ -5,8 +5,9 @@
 
 class QWidget;
 
-// A modal message with one OK button, titled "Zelo", its text shown as plain text. The
-// call returns at once; the box closes itself when the user confirms it.
+// A message with one OK button, titled "Zelo", its text shown as plain text, modal to its
+// owner window only: the other windows, the tray and the timers go on. The call returns at
+// once, without an event loop of its own; the box closes itself when the user confirms it.
 class IMessageBox
 {
 public:

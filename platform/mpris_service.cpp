@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mpris_service.h"
 
+#include "common/startup_trace.h"
 #include "platform/logging.h"
 #include "platform/mpris_adaptors.h"
 
@@ -184,6 +185,7 @@ bool MprisService::start()
         }
     }
     m_serviceName = name;
+    zelo::trace::Mark("MPRIS name taken");
     m_lastStatus = m_target.playbackStatus();
     m_lastTrack = m_target.track();
     m_lastVolume = m_target.volume();

@@ -3,11 +3,30 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QUrl>
 
-QString QtFolderPicker::PickFolder(QWidget *owner, const QString &title)
+void QtFolderPicker::PickFolder(QWidget *owner, const QString &title, Answer answer)
 {
-    // Modal over the owner; only local folders can be confirmed. Links are kept as the
-    // user chose them so the playlist shows the path that was picked.
-    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    auto *dialog = new QFileDialog(owner, title, QDir::homePath());
+    dialog->setObjectName(QStringLiteral("FolderPicker"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    // Links are kept as the user chose them, so the playlist shows the path that was
+    // picked; only folders of the local file system can be confirmed.
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    dialog->setSupportedSchemes({ QStringLiteral("file") });
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer](int result) {
+        QString folder;
+        if (result == QDialog::Accepted) {
+            const QList<QUrl> chosen = dialog->selectedUrls();
+            if (!chosen.isEmpty() && chosen.first().isLocalFile())
+                folder = chosen.first().toLocalFile();
+        }
+        if (answer)
+            answer(folder);
+    });
+    // Modal to the owner only, and shown without an event loop of its own: the call
+    // returns at once.
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->open();
 }

@@ -3,9 +3,10 @@
 
 #include "platform/folder_picker.h"
 
-// QFileDialog::getExistingDirectory, modal over the owner, local folders only.
+// A QFileDialog for folders, window-modal over its owner (a child of it, so it goes with
+// it), local folders only, deleted once it closes.
 class QtFolderPicker final : public IFolderPicker
 {
 public:
-    QString PickFolder(QWidget *owner, const QString &title) override;
+    void PickFolder(QWidget *owner, const QString &title, Answer answer) override;
 };

@@ -12,5 +12,6 @@ void QtMessageBox::ShowMessage(QWidget *owner, const QString &text)
     box->setObjectName(QStringLiteral("ZeloMessage"));
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
     box->open();
 }

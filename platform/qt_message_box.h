@@ -3,7 +3,7 @@
 
 #include "platform/message_box.h"
 
-// QMessageBox::information, modal over the owner.
+// A QMessageBox, window-modal over its owner, opened without an event loop of its own.
 class QtMessageBox final : public IMessageBox
 {
 public:

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
@@ -154,6 +155,9 @@ void Form1::connectControls()
     connect(Timer3, &QTimer::timeout, this, &Form1::Timer3Tick);
     connect(Timer4, &QTimer::timeout, this, &Form1::Timer4Tick);
     connect(m_openTimer, &QTimer::timeout, this, &Form1::OpenTimedOut);
+    // Whatever loads or releases a track tells it by one of these.
+    connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
+    connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);
     // The seek bar acts only while its thumb is dragged.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
     // The volume bar acts on every change except during a drag, and on its release. A
@@ -170,12 +174,30 @@ void Form1::connectControls()
         VScroll1, &QScrollBar::sliderReleased, this, [this] { VScroll1Change(VScroll1->value()); });
 }
 
+void Form1::showEvent(QShowEvent *event)
+{
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label3 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Label3Click();
+    if (watched != Label3)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonDblClick:
+        // A double click is press, release, double click, release: its first release was
+        // the click, so the release that ends it is none.
+        m_label3DoubleClicked = static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
         return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            break;
+        if (!std::exchange(m_label3DoubleClicked, false))
+            Label3Click();
+        return true;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

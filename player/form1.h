@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "openfile/drive_list.h"
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/media_graph.h"
@@ -132,6 +133,7 @@ public:
     void clearPlaylist() override;
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
+    [[nodiscard]] QRect mainWindowFrame() const override { return frameGeometry(); }
 
     // IPlayerView and IPlayerCommands, for the desktop side.
     [[nodiscard]] const PlayerState &playerState() const override { return state; }
@@ -185,6 +187,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -208,12 +211,16 @@ private:
     void endOpenWait();
     void setSongLength(double seconds);
     void advanceAtEnd();
+    // Marks the playlist row of curtrack as playing while a track is loaded.
+    void markPlayingEntry();
     // One try of the advance: the next entry, or the stop after the last.
     void advanceStep();
 
     Form1Services m_services;
     Form4 *m_form4 = nullptr;
     QPointer<Form3> m_form3;
+    // Each volume's current folder in the open-file window, for this run.
+    openfile::CurrentFolders m_currentFolders;
     bool m_unloaded = false;
     LoadedTrack m_loaded;
     // The "Use Alternate Volume Control" value, kept when there is no About window.
@@ -225,6 +232,8 @@ private:
     std::uint64_t m_volumeEvents = 0;
     // True while the bar is set from the device, which sends no volume.
     bool m_volumeFromDevice = false;
+    // True between a double click on the time label and the release that ends it.
+    bool m_label3DoubleClicked = false;
     // Entries the end-of-track advance has tried so far, -1 when no advance waits for
     // the engine. A failure of the track it started tries the next one.
     int m_advanceTries = -1;

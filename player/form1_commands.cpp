@@ -115,11 +115,13 @@ void Form1::SplitTrack()
 void Form1::resettrack()
 {
     state.curtrack = 0;
+    markPlayingEntry();
 }
 
 void Form1::trmoins()
 {
     --state.curtrack;
+    markPlayingEntry();
 }
 
 void Form1::gettrack()
@@ -132,12 +134,19 @@ void Form1::gotrack(int tr)
     state.curtrack = tr;
     SplitTrack();
     PlayIt();
+    markPlayingEntry();
+}
+
+void Form1::markPlayingEntry()
+{
+    if (m_form4 != nullptr)
+        m_form4->store().setPlayingRow(state.MediaControl ? state.curtrack : -1);
 }
 
 void Form1::getonefile2()
 {
     if (!m_form3) {
-        m_form3 = new Form3(*this, m_services.settings);
+        m_form3 = new Form3(*this, m_services.settings, m_currentFolders);
         m_form3->Load();
     }
     m_form3->show();
@@ -207,6 +216,7 @@ void Form1::dropPaths(const QStringList &paths)
     m_form4->store().append(Label7->text() + Label6->text());
     state.curtrack = 0;
     PlayIt();
+    markPlayingEntry();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent *event)

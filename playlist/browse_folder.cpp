@@ -4,7 +4,9 @@
 #include "common/path_routines.h"
 #include "platform/folder_picker.h"
 
-QString BrowseFolder(IFolderPicker &picker, QWidget *window, const QString &title)
+void BrowseFolder(IFolderPicker &picker, QWidget *window, const QString &title,
+    std::function<void(const QString &folder)> done)
 {
-    return modCommon::AddBackslash(picker.PickFolder(window, title));
+    picker.PickFolder(window, title,
+        [done = std::move(done)](const QString &folder) { done(modCommon::AddBackslash(folder)); });
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class IFolderPicker;
 class QWidget;
 
-// Shows the folder picker over window with the given title. Gives the chosen folder
-// ending in one separator ("/music" gives "/music/", "/" stays "/"), or the empty text
-// when nothing was chosen.
-[[nodiscard]] QString BrowseFolder(IFolderPicker &picker, QWidget *window, const QString &title);
+// Shows the folder picker over window with the given title and returns at once. Later,
+// done receives the chosen folder ending in one separator ("/music" gives "/music/", "/"
+// stays "/"), or the empty text when nothing was chosen.
+void BrowseFolder(IFolderPicker &picker, QWidget *window, const QString &title,
+    std::function<void(const QString &folder)> done);

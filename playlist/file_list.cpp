@@ -19,6 +19,11 @@ QString withoutTrailingSeparator(const QString &path)
 
 } // namespace
 
+FileList::FileList()
+    : m_lister(modCommon::ListFiles)
+{
+}
+
 void FileList::setPath(const QString &path)
 {
     m_path = withoutTrailingSeparator(path);
@@ -40,5 +45,6 @@ QString FileList::name(int index) const
 
 void FileList::refresh()
 {
-    m_names = modCommon::ListFiles(m_path, m_pattern.split(u';', Qt::SkipEmptyParts));
+    m_names = m_path.isEmpty() ? QStringList()
+                               : m_lister(m_path, m_pattern.split(u';', Qt::SkipEmptyParts));
 }

@@ -3,13 +3,23 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The names (without folder) of the regular files of one folder whose names match a
 // pattern such as "*.mp3", the match ignoring case. Names are sorted ignoring case; dot
-// files are left out. A folder that is missing or cannot be read lists nothing.
+// files are left out. A folder that is missing or cannot be read lists nothing. A copy
+// may read its folder on another thread.
 class FileList
 {
 public:
+    // Reads the names of a folder's files that match any of the patterns (by default
+    // modCommon::ListFiles); it may run on any thread.
+    using Lister = std::function<QStringList(const QString &folder, const QStringList &patterns)>;
+
+    FileList();
+    // Reads folders with lister from now on.
+    void setLister(Lister lister) { m_lister = std::move(lister); }
+
     // Points the list at a folder and reads it again.
     void setPath(const QString &path);
     // The folder, without a trailing separator except for the root "/".
@@ -27,6 +37,7 @@ public:
     void refresh();
 
 private:
+    Lister m_lister;
     QString m_path;
     QString m_pattern = QStringLiteral("*.*");
     QStringList m_names;

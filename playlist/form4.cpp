@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/form4.h"
 
+#include "common/latest_request.h"
 #include "common/numbers.h"
 #include "common/path_routines.h"
+#include "common/version.h"
+#include "platform/literal_text.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -19,6 +22,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -41,8 +46,10 @@ Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picke
     , m_settings(settings)
     , m_picker(picker)
     , m_store(new PlaylistStore(this))
+    , m_listing(new modCommon::LatestRequest(this))
 {
     setObjectName(QStringLiteral("Form4"));
+    m_listing->setObjectName(QStringLiteral("FolderReading"));
     setWindowTitle(QStringLiteral("Playlist"));
     setFixedSize(Rect(0, 0, 4935, 960).size());
     setAutoFillBackground(true);
@@ -65,6 +72,10 @@ void Form4::createControls()
     PlNames->setSelectionMode(QAbstractItemView::SingleSelection);
     PlNames->setEditTriggers(QAbstractItemView::NoEditTriggers);
     PlNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Long paths lose their middle, so the file name at the end stays in sight; the whole
+    // path is the entry's tooltip, shown as it stands.
+    PlNames->setTextElideMode(Qt::ElideMiddle);
+    PlNames->setItemDelegate(new LiteralToolTipDelegate(PlNames));
     PlNames->setPalette(
         coloured(PlNames->palette(), QPalette::Base, QPalette::Text, QColor(0x00, 0xC0, 0x00)));
     PlNames->setFont(twips::SansFont(6.75));
@@ -83,7 +94,8 @@ void Form4::createControls()
     Check1 = button(Picture::Shuffle, "Check1", "Shuffle", 0);
     Check1->setCheckable(true);
 
-    Label1 = new QLabel(QStringLiteral("zelo.example.org"), this);
+    // Where a web address stood: the program's name and version.
+    Label1 = new QLabel(QString::fromLatin1(zelo::kNameAndVersion), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
     Label1->setAlignment(Qt::AlignCenter);
@@ -116,6 +128,20 @@ void Form4::connectSignals()
     // keyboard, an accessible "Toggle" or setShuffleValue.
     connect(
         Check1, &QPushButton::toggled, this, [this](bool checked) { m_shuffle = checked ? 1 : 0; });
+    // Any other change of the playlist while a folder is read (a clear, a drop, a file
+    // added, a new add-folder) means that folder is no longer wanted.
+    connect(
+        m_store, &QAbstractItemModel::rowsInserted, m_listing, &modCommon::LatestRequest::cancel);
+    connect(
+        m_store, &QAbstractItemModel::rowsRemoved, m_listing, &modCommon::LatestRequest::cancel);
+    connect(m_store, &QAbstractItemModel::modelReset, m_listing, &modCommon::LatestRequest::cancel);
+    // A folder that takes long to read: the pointer over the window says so.
+    connect(m_listing, &modCommon::LatestRequest::busyChanged, this, [this](bool busy) {
+        if (busy)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    });
 }
 
 void Form4::Load()
@@ -123,14 +149,29 @@ void Form4::Load()
     if (m_loaded)
         return;
     m_loaded = true;
-    m_place
-        = windowplace::Restore(*this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
+    // With nothing stored the window opens just below the main window, leaving it free.
+    const auto belowMain = [this](const QSize &frame) {
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below);
+    };
+    m_place = windowplace::Restore(
+        *this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"), belowMain);
+}
+
+void Form4::showEvent(QShowEvent *event)
+{
+    // The main window is on screen by now, with the frame a window manager gave it.
+    windowplace::Settle(*this, m_place);
+    QWidget::showEvent(event);
 }
 
 void Form4::Unload()
 {
     if (!m_loaded)
         return;
+    // A folder being picked or read plays nothing after the shutdown.
+    ++m_addFolderTicket;
+    m_picking = false;
+    m_listing->cancel();
     windowplace::Save(*this, m_place, m_settings, QStringLiteral("left4"), QStringLiteral("top4"));
     m_settings.SaveSetting(
         QStringLiteral("shuffle"), modCommon::NumberText(std::int64_t { m_shuffle }));
@@ -186,16 +227,49 @@ void Form4::setLabel2Caption(const QString &text)
 
 void Form4::Command1Click()
 {
-    const QString folder = BrowseFolder(m_picker, this, QStringLiteral("Select Directory"));
-    // Cancelling keeps the playlist and whatever plays.
-    if (folder.isEmpty())
+    // The picker is modal to this window, so it is open at most once.
+    if (m_picking)
+        return;
+    m_picking = true;
+    const quint64 asked = m_addFolderTicket;
+    BrowseFolder(m_picker, this, QStringLiteral("Select Directory"),
+        [window = QPointer<Form4>(this), asked](const QString &folder) {
+            if (window)
+                window->folderChosen(asked, folder);
+        });
+}
+
+bool Form4::isReadingFolder() const
+{
+    return m_listing->pending();
+}
+
+void Form4::folderChosen(quint64 asked, const QString &folder)
+{
+    m_picking = false;
+    // Cancelling keeps the playlist and whatever plays; an answer after the shutdown
+    // counts for nothing.
+    if (asked != m_addFolderTicket || folder.isEmpty())
         return;
     m_store->clear();
-    File1.setPath(folder);
-    QStringList entries;
-    entries.reserve(File1.count());
-    for (const QString &name : File1.names())
-        entries.append(modCommon::JoinPath(File1.path(), name));
+    // The folder is read on a thread of its own; the result comes back unless the
+    // playlist changed meanwhile (which drops it) or the window goes away.
+    m_listing->start([folder, listed = File1, this]() mutable {
+        listed.setPath(folder);
+        QStringList entries;
+        entries.reserve(listed.count());
+        for (const QString &name : listed.names())
+            entries.append(modCommon::JoinPath(listed.path(), name));
+        return modCommon::LatestRequest::Apply(
+            [this, listed = std::move(listed), entries = std::move(entries)] {
+                folderListed(listed, entries);
+            });
+    });
+}
+
+void Form4::folderListed(const FileList &listed, const QStringList &entries)
+{
+    File1 = listed;
     if (entries.isEmpty())
         qCDebug(lcPlaylist, "The folder %s holds no file to add", qUtf8Printable(File1.path()));
     m_store->appendMany(entries);
@@ -206,6 +280,8 @@ void Form4::Command1Click()
 
 void Form4::Command2Click()
 {
+    // Clearing also stops a folder that is being read from filling the list.
+    m_listing->cancel();
     m_store->clear();
 }
 
@@ -215,7 +291,8 @@ void Form4::Command3Click()
     if (m_store->count() == 0 || selected < 0 || selected >= m_store->count())
         return;
     m_host.gettrack();
-    const int current = modCommon::ToInt16(modCommon::LeadingNumber(label2Caption()));
+    // Read back at the width the current index has, so that no index above 32767 is cut.
+    const int current = modCommon::ToInt32(modCommon::LeadingNumber(label2Caption()));
     // The entries behind the removed one move up, the current one among them.
     if (selected < current)
         m_host.trmoins();
@@ -262,11 +339,29 @@ void Form4::dropPaths(const QStringList &paths)
     m_store->appendMany(paths);
 }
 
+bool Form4::belowTheEntries(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton
+        || PlNames->indexAt(event->position().toPoint()).isValid())
+        return false;
+    // Where there is no entry, a click keeps the selection that Remove works on, and a
+    // double click plays the last selection again.
+    if (event->type() == QEvent::MouseButtonPress)
+        PlNames->setFocus(Qt::MouseFocusReason);
+    if (event->type() == QEvent::MouseButtonDblClick)
+        m_host.gotrack(-1);
+    return true;
+}
+
 bool Form4::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != PlNames->viewport())
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return belowTheEntries(static_cast<QMouseEvent *>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <cstdint>
 
 // What the playlist window asks of the main window. The main window implements it and
@@ -27,4 +28,6 @@ public:
     virtual void getonefile2() = 0;
     // Gives the keyboard focus to the main window; does nothing when it is hidden.
     virtual void focusMainWindow() = 0;
+    // The main window's frame on the screen, which a first run places this window below.
+    [[nodiscard]] virtual QRect mainWindowFrame() const = 0;
 };

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/playlist_store.h"
 
+#include <QFont>
+#include <utility>
+
 QString PlaylistStore::entry(int index) const
 {
     if (index < 0 || index >= count())
@@ -47,9 +50,44 @@ int PlaylistStore::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : count();
 }
 
+void PlaylistStore::setPlayingRow(int row)
+{
+    if (row == m_playingRow)
+        return;
+    const int before = std::exchange(m_playingRow, row);
+    rowChanged(before);
+    rowChanged(row);
+}
+
+void PlaylistStore::rowChanged(int row)
+{
+    if (row < 0 || row >= count())
+        return;
+    const QModelIndex changed = index(row);
+    emit dataChanged(changed, changed, { Qt::FontRole, Qt::AccessibleDescriptionRole });
+}
+
 QVariant PlaylistStore::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= count())
+    if (!index.isValid() || index.row() >= count())
         return {};
-    return m_entries.at(index.row());
+    const bool playing = index.row() == m_playingRow;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+    case Qt::AccessibleTextRole:
+        return m_entries.at(index.row());
+    case Qt::FontRole:
+        if (playing) {
+            // Only the weight is set: the view's own font gives the rest.
+            QFont bold;
+            bold.setBold(true);
+            return bold;
+        }
+        return {};
+    case Qt::AccessibleDescriptionRole:
+        return playing ? QStringLiteral("Playing") : QString();
+    default:
+        return {};
+    }
 }

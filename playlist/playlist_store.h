@@ -6,7 +6,8 @@
 
 // The playlist: full paths in the order they were added, duplicates allowed, counted
 // from 0. Reading an index outside the list gives the empty text. It is also the model
-// that the playlist window's list shows, so a change costs the view one notification.
+// that the playlist window's list shows, so a change costs the view one notification:
+// each entry shows, and is read out as, its full path, which is also its tooltip.
 class PlaylistStore final : public QAbstractListModel
 {
     Q_OBJECT
@@ -24,11 +25,18 @@ public:
     void removeAt(int index);
     void clear();
     [[nodiscard]] const QStringList &entries() const { return m_entries; }
+    // Marks the row of the entry that plays (drawn bold, described as "Playing"), -1 for
+    // none. The mark is a row number: it stays where it is when entries move.
+    void setPlayingRow(int row);
+    [[nodiscard]] int playingRow() const { return m_playingRow; }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(
         const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    void rowChanged(int row);
+
     QStringList m_entries;
+    int m_playingRow = -1;
 };

@@ -34,6 +34,9 @@ playerctl $ZELO_DEMO_PACKAGES imagemagick ffmpeg locales clang-format clang-tidy
 # scripts/test --sanitize: GCC's AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 ZELO_SANITIZE_PACKAGES="libasan8 libubsan1"
 
+# bench/compare's yardsticks: the bare engine (gst-launch-1.0) and the mpg123 player.
+ZELO_BENCH_PACKAGES="gstreamer1.0-tools mpg123"
+
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.
 ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

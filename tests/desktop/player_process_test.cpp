@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
@@ -64,6 +66,8 @@ struct WindowFacts
     bool found = false;
     QString mapState;
     QPoint topLeft;
+    QSize size;
+    [[nodiscard]] QRect rect() const { return { topLeft, size }; }
 };
 
 WindowFacts Window(const QString &display, const QString &title)
@@ -86,8 +90,12 @@ WindowFacts Window(const QString &display, const QString &title)
     static const QRegularExpression map(QStringLiteral("Map State:\\s*(\\w+)"));
     static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)"));
     static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)"));
+    static const QRegularExpression width(QStringLiteral("Width:\\s*(\\d+)"));
+    static const QRegularExpression height(QStringLiteral("Height:\\s*(\\d+)"));
     facts.mapState = map.match(text).captured(1);
     facts.topLeft = QPoint(x.match(text).captured(1).toInt(), y.match(text).captured(1).toInt());
+    facts.size
+        = QSize(width.match(text).captured(1).toInt(), height.match(text).captured(1).toInt());
     return facts;
 }
 
@@ -126,6 +134,14 @@ protected:
             m_watcher->terminate();
             m_watcher->waitForFinished(5000);
         }
+    }
+
+    void writeSettings(const QString &text)
+    {
+        ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("config/Zelo"))));
+        QFile conf(m_dir.filePath(QStringLiteral("config/Zelo/Zelo.conf")));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(text.toUtf8());
     }
 
     // Starts the player (on the accessibility bus when accessible); returns at once when
@@ -395,6 +411,82 @@ TEST_F(PlayerProcess, AlternateVolumeBoxSurvivesARestartAndTheBarStartsAtThatDev
         [&] { return std::abs(RawVolume(QStringLiteral("out1")) - expected) <= 2; }, 10000))
         << "out1 holds " << RawVolume(QStringLiteral("out1"));
     EXPECT_EQ(RawVolume(QStringLiteral("out0")), 20000);
+}
+
+// The screen of the test display.
+const QRect kScreen(0, 0, 1280, 800);
+
+TEST_F(PlayerProcess, StopOnTheMainWindowAndTheTrayWorkWhileTheFolderPickerIsOpen)
+{
+    // The playlist window far from the main window, so that the picker over it leaves the
+    // main window free to click.
+    writeSettings(QStringLiteral("[params]\nleft=\" 1500\"\ntop=\" 1500\"\n"
+                                 "left4=\" 9000\"\ntop4=\" 6000\"\n"));
+    startPlayer({ m_track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
+    const QPoint main = Window(m_display, QStringLiteral("Zelo")).topLeft;
+    // Command9, the playlist button, at 2160,480 twips.
+    click(main + QPoint(144 + 12, 32 + 8));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    // The playlist window's add-folder button Command1 at 3840,720 twips.
+    click(Window(m_display, QStringLiteral("Playlist")).topLeft + QPoint(256 + 12, 48 + 8));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Select Directory"))) << "no folder picker opened";
+    const WindowFacts picker = Window(m_display, QStringLiteral("Select Directory"));
+    ASSERT_FALSE(picker.rect().intersects(Window(m_display, QStringLiteral("Zelo")).rect()))
+        << "the picker covers the main window";
+
+    // Command2, the stop button, at 1080,480 twips.
+    click(main + QPoint(72 + 12, 32 + 8));
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Stopped"))) << "Stop did nothing";
+    bool ok = false;
+    SniClient({ QStringLiteral("click"), item(), QStringLiteral("_Play") }, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(waitForStatus(QStringLiteral("Playing"))) << "the tray menu did nothing";
+    EXPECT_EQ(Window(m_display, QStringLiteral("Select Directory")).mapState, "IsViewable");
+
+    // The player shuts down normally with the picker still open.
+    Output(QStringLiteral("dbus-send"),
+        { QStringLiteral("--session"), QStringLiteral("--print-reply"),
+            QStringLiteral("--dest=org.mpris.MediaPlayer2.zelo"),
+            QStringLiteral("/org/mpris/MediaPlayer2"),
+            QStringLiteral("org.mpris.MediaPlayer2.Quit") });
+    EXPECT_TRUE(playerEnds());
+}
+
+TEST_F(PlayerProcess, AFirstRunPlacesThePlaylistBelowAndTheOpenFileWindowRightOfTheMainWindow)
+{
+    startPlayer({});
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
+    const WindowFacts main = Window(m_display, QStringLiteral("Zelo"));
+    EXPECT_EQ(main.topLeft, QPoint(100, 100));
+    click(main.topLeft + QPoint(144 + 12, 32 + 8));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    // Command5, the open button, at 0,480 twips.
+    click(main.topLeft + QPoint(0 + 12, 32 + 8));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
+
+    const WindowFacts playlist = Window(m_display, QStringLiteral("Playlist"));
+    const WindowFacts open = Window(m_display, QStringLiteral("Open a file.."));
+    EXPECT_EQ(playlist.topLeft, QPoint(main.rect().left(), main.rect().bottom() + 1));
+    EXPECT_EQ(open.topLeft, QPoint(main.rect().right() + 1, main.rect().top()));
+    for (const WindowFacts &other : { playlist, open }) {
+        EXPECT_FALSE(other.rect().intersects(main.rect())) << "the main window is covered";
+        EXPECT_TRUE(kScreen.contains(other.rect())) << "a window is off the screen";
+    }
+}
+
+TEST_F(PlayerProcess, PlacesStoredOffEveryScreenOpenOnTheScreen)
+{
+    writeSettings(QStringLiteral("[params]\nleft=\" 99000\"\ntop=\" 99000\"\n"
+                                 "left4=\"-99000\"\ntop4=\" 99000\"\n"));
+    startPlayer({});
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
+    const WindowFacts main = Window(m_display, QStringLiteral("Zelo"));
+    EXPECT_TRUE(kScreen.contains(main.rect()));
+    click(main.topLeft + QPoint(144 + 12, 32 + 8));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    EXPECT_TRUE(kScreen.contains(Window(m_display, QStringLiteral("Playlist")).rect()));
 }
 
 } // namespace

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(Form2, AboutControls,
         ControlRow { "Label4", QRect(96, 32, 89, 17), "Version 0.7", Qt::AlignRight },
         ControlRow {
             "Label3", QRect(0, 64, 193, 17), "(c) 2026 the Zelo developers", Qt::AlignHCenter },
-        ControlRow { "Label5", QRect(0, 80, 193, 17), "zelo.example.org", Qt::AlignHCenter },
+        ControlRow { "Label5", QRect(0, 80, 193, 17), "GPL-3.0-or-later", Qt::AlignHCenter },
         ControlRow {
             "Check1", QRect(16, 104, 161, 17), "Use Alternate Volume Control", Qt::AlignLeft }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -77,6 +77,8 @@ TEST(Form2, IsCentredOnTheScreenWhenFirstShownAndKeepsItsPlaceAfter)
     about.showAbout();
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((about.geometry().center() - screen.center()).manhattanLength(), 2);
+    // The logo is drawn when the window is first shown.
+    EXPECT_FALSE(about.Image1->pixmap().isNull());
     about.hide();
     about.move(10, 20);
     about.showAbout();

@@ -3,17 +3,37 @@
 
 #include "platform/folder_picker.h"
 
-// Answers the folder picker with a preset folder ("" for a cancel).
+#include <utility>
+
+// Answers the folder picker with a preset folder ("" for a cancel): at once, or, with
+// holdOpen, when the test closes it.
 class FakeFolderPicker final : public IFolderPicker
 {
 public:
-    QString PickFolder(QWidget *, const QString &title) override
+    void PickFolder(QWidget *, const QString &title, Answer reply) override
     {
         ++opened;
         lastTitle = title;
-        return answer;
+        if (holdOpen) {
+            m_open = std::move(reply);
+            return;
+        }
+        reply(answer);
     }
+    [[nodiscard]] bool isOpen() const { return static_cast<bool>(m_open); }
+    // Closes a picker held open with this answer.
+    void close(const QString &folder)
+    {
+        Answer reply = std::exchange(m_open, {});
+        if (reply)
+            reply(folder);
+    }
+
     QString answer;
     QString lastTitle;
     int opened = 0;
+    bool holdOpen = false;
+
+private:
+    Answer m_open;
 };

@@ -29,10 +29,13 @@ public:
     }
     void playit2() override { calls.append(QStringLiteral("playit2")); }
     void focusMainWindow() override { calls.append(QStringLiteral("focus")); }
+    [[nodiscard]] QRect mainWindowFrame() const override { return mainFrame; }
 
     [[nodiscard]] qsizetype count(const QString &call) const { return calls.count(call); }
 
     int check2 = 0;
+    // The main window at 1500 twips, its size without a frame.
+    QRect mainFrame { 100, 100, 176, 64 };
     QString label7;
     QString label6;
     QStringList playlist;

@@ -41,8 +41,11 @@ public:
     }
     void getonefile2() override { calls.append(QStringLiteral("getonefile2")); }
     void focusMainWindow() override { calls.append(QStringLiteral("focusMainWindow")); }
+    [[nodiscard]] QRect mainWindowFrame() const override { return mainFrame; }
 
     Form4 *window = nullptr;
     int curtrack = 0;
+    // The main window at 1500 twips, its size without a frame.
+    QRect mainFrame { 100, 100, 176, 64 };
     QStringList calls;
 };

@@ -72,9 +72,12 @@ INSTANTIATE_TEST_SUITE_P(DriveList, VolumeOfPath,
 
 TEST(DriveList, VolumeRemembersItsCurrentFolderStartingAtItsRoot)
 {
-    EXPECT_EQ(openfile::CurrentFolderOf(QStringLiteral("/media/never-used")), "/media/never-used");
-    openfile::SetCurrentFolderOf(QStringLiteral("/media/used"), QStringLiteral("/media/used/a"));
-    EXPECT_EQ(openfile::CurrentFolderOf(QStringLiteral("/media/used")), "/media/used/a");
+    openfile::CurrentFolders run;
+    EXPECT_EQ(run.of(QStringLiteral("/media/never-used")), "/media/never-used");
+    run.set(QStringLiteral("/media/used"), QStringLiteral("/media/used/a"));
+    EXPECT_EQ(run.of(QStringLiteral("/media/used")), "/media/used/a");
+    // A new run starts from the roots again.
+    EXPECT_EQ(openfile::CurrentFolders().of(QStringLiteral("/media/used")), "/media/used");
 }
 
 } // namespace

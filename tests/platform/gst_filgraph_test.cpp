@@ -265,6 +265,66 @@ TEST_F(FilgraphManagerPlayback, AGraphMadeWhileGStreamerStillLoadsPlaysOrSaysWhy
     EXPECT_EQ(events.reason, QStringLiteral("the sound system cannot start"));
 }
 
+// The start-up opens the command-line file before the first graph exists; that graph takes
+// the opening on when it is given the same file, and opens its own file otherwise.
+struct PreparedCase
+{
+    const char *name;
+    // File names in the test's folder; rendered may double the separator, as the
+    // command line's path does.
+    const char *prepared;
+    const char *rendered;
+    bool dropFirst;
+    // Duration of the file that must play; 0: the open must fail.
+    double seconds;
+};
+
+class PreparedOpening : public FilgraphManagerPlayback,
+                        public ::testing::WithParamInterface<PreparedCase>
+{
+};
+
+TEST_P(PreparedOpening, TheFirstGraphPlaysTheFileItIsGiven)
+{
+    const PreparedCase &row = GetParam();
+    ASSERT_FALSE(testaudio::MakeToneMp3(
+        m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 })
+                     .isEmpty());
+    FilgraphManagerFactory factory(kFakeSink);
+    factory.Prepare(m_dir.filePath(QString::fromLatin1(row.prepared)));
+    if (row.dropFirst)
+        factory.DropPrepared();
+    auto graph = factory.CreateGraph();
+    ASSERT_TRUE(graph);
+    RecordedEvents events;
+    const bool rendered
+        = enginetest::Render(*graph, m_dir.path() + QString::fromLatin1(row.rendered), events);
+    if (row.seconds == 0.0) {
+        EXPECT_FALSE(rendered);
+        EXPECT_TRUE(events.failed);
+        return;
+    }
+    ASSERT_TRUE(rendered) << events.reason.toStdString();
+    EXPECT_NEAR(graph->Duration(), row.seconds, 0.1);
+    graph->Run();
+    EXPECT_TRUE(AdvancesPast(*graph, 0.3));
+    EXPECT_EQ(events.failures, 0);
+    // A second graph of the same factory opens its file itself.
+    RecordedEvents second;
+    auto next = factory.CreateGraph();
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(enginetest::Render(*next, m_tone, second)) << second.reason.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PreparedOpening,
+    ::testing::Values(PreparedCase { "SameFile", "tone.mp3", "/tone.mp3", false, 2.0 },
+        PreparedCase { "DoubledSeparator", "tone.mp3", "//tone.mp3", false, 2.0 },
+        PreparedCase { "AnotherFile", "long.mp3", "/tone.mp3", false, 2.0 },
+        PreparedCase { "DroppedBeforeTheGraph", "tone.mp3", "/tone.mp3", true, 2.0 },
+        PreparedCase { "MissingFile", "missing.mp3", "/missing.mp3", false, 0.0 },
+        PreparedCase { "MissingPreparedOtherPlays", "missing.mp3", "/long.mp3", false, 3.0 }),
+    [](const ::testing::TestParamInfo<PreparedCase> &info) { return info.param.name; });
+
 TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceReleased)
 {
     if (!testaudio::PulseAvailable())

@@ -5,13 +5,13 @@
 #include "platform/qsettings_store.h"
 #include "support/qt_printers.h"
 #include "support/test_audio.h"
+#include "support/write_counter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,49 +32,14 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// Lets the event loop run until the store has written everything saved so far.
+// Lets the event loop run until the store has written everything saved so far (a minute at
+// most: a sanitized build on a loaded machine writes a big file slowly).
 void Flushed(QSettingsStore &store)
 {
     bool written = false;
     store.Flush([&] { written = true; });
-    ASSERT_TRUE(testaudio::WaitFor([&] { return written; }, 10000));
+    ASSERT_TRUE(testaudio::WaitFor([&] { return written; }, 60000));
 }
-
-// Counts how often a file in a folder is replaced or written in place.
-class WriteCounter
-{
-public:
-    WriteCounter(const QString &folder, const QString &name)
-        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-        , m_name(QFile::encodeName(name))
-    {
-        ::inotify_add_watch(
-            m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~WriteCounter() { ::close(m_fd); }
-    WriteCounter(const WriteCounter &) = delete;
-    WriteCounter &operator=(const WriteCounter &) = delete;
-
-    int writes()
-    {
-        alignas(inotify_event) char buffer[8192];
-        for (ssize_t got = ::read(m_fd, buffer, sizeof buffer); got > 0;
-             got = ::read(m_fd, buffer, sizeof buffer)) {
-            for (char *at = buffer; at < buffer + got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(at);
-                if (event->len > 0 && m_name == event->name)
-                    ++m_writes;
-                at += sizeof(inotify_event) + event->len;
-            }
-        }
-        return m_writes;
-    }
-
-private:
-    int m_fd;
-    QByteArray m_name;
-    int m_writes = 0;
-};
 
 class SettingsFile : public ::testing::Test
 {

@@ -2,7 +2,9 @@
 #include "form1_fixture.h"
 
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -62,6 +64,53 @@ TEST_F(Clock, ThreeClicksOnTheTimeBringBackTheFirstMode)
     }
     EXPECT_EQ(form->Label3->text(), QStringLiteral("x"));
 }
+
+struct TimeLabelGesture
+{
+    const char *name;
+    std::function<void(QWidget *)> gesture;
+    int mode;
+    friend void PrintTo(const TimeLabelGesture &row, std::ostream *os) { *os << row.name; }
+};
+
+class TimeLabelClicks : public Form1Fixture, public ::testing::WithParamInterface<TimeLabelGesture>
+{
+};
+
+TEST_P(TimeLabelClicks, MoveTheTimeModeOncePerClick)
+{
+    form->show();
+    GetParam().gesture(form->Label3);
+    EXPECT_EQ(form->check1->value(), GetParam().mode);
+}
+
+// The events of a real double click: press, release, double click, release.
+void DoubleClick(QWidget *label)
+{
+    QTest::mouseClick(label, Qt::LeftButton);
+    QTest::mouseDClick(label, Qt::LeftButton);
+    QTest::mouseRelease(label, Qt::LeftButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gestures, TimeLabelClicks,
+    ::testing::Values(TimeLabelGesture { "OneClick",
+                          [](QWidget *label) { QTest::mouseClick(label, Qt::LeftButton); }, 1 },
+        TimeLabelGesture { "DoubleClickIsOneClick", DoubleClick, 1 },
+        TimeLabelGesture { "TwoDoubleClicks",
+            [](QWidget *label) {
+                DoubleClick(label);
+                DoubleClick(label);
+            },
+            2 },
+        TimeLabelGesture { "TwoClicks",
+            [](QWidget *label) {
+                QTest::mouseClick(label, Qt::LeftButton);
+                QTest::mouseClick(label, Qt::LeftButton);
+            },
+            2 },
+        TimeLabelGesture {
+            "RightClick", [](QWidget *label) { QTest::mouseClick(label, Qt::RightButton); }, 0 }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Clock, TheEndOfATrackAdvancesInOrder)
 {

@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -158,6 +159,88 @@ TEST_F(Commands, DropEventsCarryOnlyLocalFiles)
     drop(files);
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/m/a b#1.mp3") });
     EXPECT_EQ(playing(), QStringLiteral("/m//a b#1.mp3"));
+}
+
+} // namespace
+
+namespace {
+
+struct MarkRow
+{
+    const char *name;
+    std::function<void(Form1 &)> steps;
+    // The playlist row drawn as playing afterwards, -1 for none.
+    int marked;
+    friend void PrintTo(const MarkRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class PlayingMark : public Form1Fixture, public ::testing::WithParamInterface<MarkRow>
+{
+};
+
+// The playlist marks the row of the current index while a track is loaded.
+TEST_P(PlayingMark, FollowsTheCurrentIndexWhileATrackIsLoaded)
+{
+    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"),
+        QStringLiteral("/m/c.mp3"), QStringLiteral("/m/bad.mp3") });
+    graphs.failingPaths.insert(QStringLiteral("/m/bad.mp3"));
+    EXPECT_EQ(playlist().playingRow(), -1);
+    GetParam().steps(*form);
+    // The engine reports on the files it was given.
+    graphs.settle();
+    EXPECT_EQ(playlist().playingRow(), GetParam().marked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlayingMark,
+    ::testing::Values(MarkRow { "DoubleClickedEntry", [](Form1 &f) { f.gotrack(1); }, 1 },
+        MarkRow { "Next",
+            [](Form1 &f) {
+                f.gotrack(1);
+                f.Command8Click();
+            },
+            2 },
+        MarkRow { "Previous",
+            [](Form1 &f) {
+                f.gotrack(1);
+                f.Command7Click();
+            },
+            0 },
+        MarkRow { "Stopped",
+            [](Form1 &f) {
+                f.gotrack(1);
+                f.Command2Click();
+            },
+            -1 },
+        MarkRow { "PausedStaysMarked",
+            [](Form1 &f) {
+                f.gotrack(2);
+                f.Command3Click();
+            },
+            2 },
+        MarkRow { "AFileThatCannotPlay", [](Form1 &f) { f.gotrack(3); }, -1 },
+        MarkRow { "RemovedInFrontMovesWithTheTrack",
+            [](Form1 &f) {
+                f.gotrack(2);
+                f.form4().setSelectedIndex(0);
+                f.form4().Command3Click();
+            },
+            1 },
+        MarkRow { "AddFolderStartsAtTheFirstEntry",
+            [](Form1 &f) {
+                f.gotrack(2);
+                f.resettrack();
+            },
+            0 },
+        MarkRow { "NothingPlayedYet", [](Form1 &f) { f.trmoins(); }, -1 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Commands, MarkingThePlayingEntryKeepsTheSelectionRemoveUses)
+{
+    setPlaylist({ QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3") });
+    form->form4().setSelectedIndex(0);
+    form->gotrack(1);
+    EXPECT_EQ(form->form4().selectedIndex(), 0);
+    EXPECT_EQ(playlist().entry(playlist().playingRow()), QStringLiteral("/m/b.mp3"));
 }
 
 } // namespace

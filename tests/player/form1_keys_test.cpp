@@ -91,6 +91,8 @@ public:
         } else if (row.window == Window::OpenFile) {
             form->Command5Click();
             window = form->form3();
+            // The window's lists fill once its folder has been read.
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !form->form3()->isReading(); }, 60000));
         } else {
             form->show();
         }
@@ -230,6 +232,7 @@ TEST_F(Keys, EnterOnASubfolderOpensItAndTheWindowStays)
     form->Command5Click();
     Form3 *open = form->form3();
     ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([open] { return !open->isReading(); }, 60000));
     open->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(open));
     const QList<QTreeWidgetItem *> sub
@@ -238,6 +241,7 @@ TEST_F(Keys, EnterOnASubfolderOpensItAndTheWindowStays)
     open->Dir1->setFocus(Qt::TabFocusReason);
     open->Dir1->setCurrentItem(sub.first());
     QTest::keyClick(open->Dir1, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([open] { return !open->isReading(); }, 60000));
     EXPECT_EQ(open->Dir1->path(), m_folder + QStringLiteral("/sub"));
     ASSERT_EQ(form->form3(), open);
     // On the folder already shown, Enter is OK.

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1_fixture.h"
 
+#include "common/numbers.h"
+
 #include <QCheckBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace {
@@ -16,7 +20,11 @@ TEST_F(Lifecycle, AFirstStartUsesTheDefaults)
             QStringLiteral("volume"), QStringLiteral("left4"), QStringLiteral("top4"),
             QStringLiteral("shuffle") }));
     EXPECT_EQ(form->pos(), QPoint(100, 100));
-    EXPECT_EQ(form->form4().pos(), QPoint(100, 100));
+    // The playlist window just below the main window, lined up with it where the screen
+    // has room.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(
+        form->form4().pos(), QPoint(std::min(100, area.right() + 1 - form->form4().width()), 164));
     EXPECT_EQ(form->check1->value(), 0);
     EXPECT_EQ(desktop.alternate, 0);
     EXPECT_EQ(form->form4().shuffleValue(), 0);
@@ -42,6 +50,25 @@ TEST_F(Lifecycle, StoredValuesAreRestored)
     EXPECT_EQ(desktop.alternate, 1);
     EXPECT_EQ(form->form4().shuffleValue(), 1);
     EXPECT_EQ(form->form4().pos(), QPoint(-10, 30));
+}
+
+// Places stored at another scale or on a screen that is gone: both windows come onto the
+// screen, each written back where it then stands.
+TEST_F(Lifecycle, StoredPlacesOffEveryScreenOpenOnTheScreen)
+{
+    settings.values = { { QStringLiteral("left"), QStringLiteral(" 99000") },
+        { QStringLiteral("top"), QStringLiteral(" 99000") },
+        { QStringLiteral("left4"), QStringLiteral("-99000") },
+        { QStringLiteral("top4"), QStringLiteral(" 99000") } };
+    form->Load(QString());
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(form->frameGeometry().bottomRight(), area.bottomRight());
+    EXPECT_EQ(form->form4().pos(), QPoint(area.left(), area.bottom() + 1 - form->form4().height()));
+    form->Unload();
+    EXPECT_EQ(
+        modCommon::LeadingNumber(settings.values.value(QStringLiteral("left"))), form->x() * 15);
+    EXPECT_EQ(modCommon::LeadingNumber(settings.values.value(QStringLiteral("top4"))),
+        form->form4().y() * 15);
 }
 
 TEST_F(Lifecycle, OutOfRangeStoredNumbersDoNotStopTheStartUp)

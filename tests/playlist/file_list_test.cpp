@@ -95,10 +95,14 @@ class BrowseFolderResult : public testing::TestWithParam<BrowseRow>
 TEST_P(BrowseFolderResult, EndsInOneSeparatorOrIsEmpty)
 {
     FakeFolderPicker picker;
-    picker.answer = GetParam().chosen;
-    EXPECT_EQ(
-        BrowseFolder(picker, nullptr, QStringLiteral("Select Directory")), GetParam().expected);
+    picker.holdOpen = true;
+    QStringList answers;
+    BrowseFolder(picker, nullptr, QStringLiteral("Select Directory"),
+        [&answers](const QString &folder) { answers.append(folder); });
+    EXPECT_TRUE(answers.isEmpty()) << "answered before the picker closed";
     EXPECT_EQ(picker.lastTitle, "Select Directory");
+    picker.close(GetParam().chosen);
+    EXPECT_EQ(answers, QStringList { GetParam().expected });
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, BrowseFolderResult,

@@ -6,9 +6,11 @@
 #include "fakes/memory_settings.h"
 #include "playlist/form4.h"
 #include "playlist/playlist_store.h"
+#include "support/qt_printers.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // A playlist window over fake main window, settings and folder picker, with a scratch
@@ -27,6 +29,12 @@ protected:
     {
         m_form.store().appendMany(entries);
         m_host.calls.clear();
+    }
+
+    // Waits until the folder chosen for add folder has been read and added.
+    [[nodiscard]] bool folderRead()
+    {
+        return QTest::qWaitFor([this] { return !m_form.isReadingFolder(); }, 60000);
     }
 
     void touch(const QString &name)

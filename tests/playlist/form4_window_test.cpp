@@ -5,18 +5,36 @@
 #include "support/hostile_text.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
-TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowAt1500Twips)
+namespace {
+
+// The left edge of the playlist window lined up with the main window's at 100, unless
+// that would put its right part off a small screen.
+int LeftBelowTheMainWindow(const QWidget &window)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return std::min(100, area.right() + 1 - window.frameGeometry().width());
+}
+
+} // namespace
+
+TEST_F(Form4Test, LoadWithNothingStoredPlacesTheWindowJustBelowTheMainWindow)
 {
     m_form.Load();
     EXPECT_EQ(m_settings.reads, QStringList({ "left4", "top4" }));
-    EXPECT_EQ(m_form.pos(), QPoint(100, 100));
+    // The main window stands at 100,100 and is 64 high.
+    EXPECT_EQ(m_form.pos(), QPoint(LeftBelowTheMainWindow(m_form), 164));
     EXPECT_TRUE(m_form.isLoaded());
     EXPECT_FALSE(m_form.isVisible());
     EXPECT_EQ(m_form.shuffleValue(), 0);
@@ -32,14 +50,38 @@ TEST_F(Form4Test, LoadReadsTheLeadingNumberOfEachEdgeOnce)
     EXPECT_EQ(m_form.pos(), QPoint(200, 0));
 }
 
-TEST_F(Form4Test, AStoredPlaceFarOffTheScreenDoesNotBreakTheWindow)
+TEST_F(Form4Test, AStoredPlaceFarOffTheScreenComesOntoTheScreen)
 {
     m_settings.values = { { "left4", "1e300" }, { "top4", "-1e300" } };
     m_form.Load();
-    EXPECT_GT(m_form.x(), 0);
-    EXPECT_LT(m_form.y(), 0);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(m_form.pos(), QPoint(area.right() + 1 - m_form.width(), area.top()));
     m_form.Unload();
-    EXPECT_GT(modCommon::LeadingNumber(m_settings.values["left4"]), 0);
+    EXPECT_EQ(modCommon::LeadingNumber(m_settings.values["left4"]), m_form.x() * 15);
+    EXPECT_EQ(modCommon::LeadingNumber(m_settings.values["top4"]), m_form.y() * 15);
+}
+
+// The main window's frame grows by a title bar once a window manager shows it.
+TEST_F(Form4Test, AFirstRunPlaceFollowsTheMainWindowsFrameWhenFirstShown)
+{
+    m_form.Load();
+    m_host.mainFrame = QRect(100, 100, 178, 89);
+    m_form.show();
+    const QPoint below(LeftBelowTheMainWindow(m_form), 189);
+    EXPECT_EQ(m_form.pos(), below);
+    m_form.hide();
+    m_host.mainFrame = QRect(300, 100, 178, 89);
+    m_form.show();
+    EXPECT_EQ(m_form.pos(), below) << "only the first showing follows it";
+}
+
+TEST_F(Form4Test, AStoredPlaceIsKeptWhenFirstShown)
+{
+    m_settings.values = { { "left4", " 3000" }, { "top4", " 3000" } };
+    m_form.Load();
+    m_host.mainFrame = QRect(100, 100, 178, 89);
+    m_form.show();
+    EXPECT_EQ(m_form.pos(), QPoint(200, 200));
 }
 
 TEST_F(Form4Test, SettingTheShuffleSwitchLoadsTheWindowFirst)
@@ -57,8 +99,9 @@ TEST_F(Form4Test, UnloadWritesPlaceAndShuffleThenHandsTheFocusBack)
     m_form.Unload();
 
     EXPECT_EQ(m_settings.writes, QStringList({ "left4", "top4", "shuffle" }));
-    EXPECT_EQ(m_settings.values["left4"], " 1500");
-    EXPECT_EQ(m_settings.values["top4"], " 1500");
+    EXPECT_EQ(
+        modCommon::LeadingNumber(m_settings.values["left4"]), LeftBelowTheMainWindow(m_form) * 15);
+    EXPECT_EQ(m_settings.values["top4"], " 2460");
     EXPECT_EQ(m_settings.values["shuffle"], " 1");
     EXPECT_EQ(m_host.calls, QStringList({ "focusMainWindow" }));
     EXPECT_FALSE(m_form.isLoaded());
@@ -154,10 +197,11 @@ TEST_F(Form4Test, PlaylistShowsGreenSmallTextOnBlack)
     EXPECT_EQ(list->model(), &m_form.store());
 }
 
-TEST_F(Form4Test, WebAddressLabelIsCentredCyanOnBlack)
+TEST_F(Form4Test, WebAddressLabelNamesTheProgramCentredCyanOnBlack)
 {
     QLabel *label = m_form.Label1;
-    EXPECT_FALSE(label->text().isEmpty());
+    EXPECT_EQ(label->text(), "Zelo 0.7");
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
     EXPECT_EQ(label->alignment(), Qt::AlignCenter);
     EXPECT_TRUE(label->autoFillBackground());
     EXPECT_EQ(label->palette().color(QPalette::Window), QColor(Qt::black));
@@ -239,6 +283,79 @@ INSTANTIATE_TEST_SUITE_P(Ways, ShuffleSwitch,
         ShuffleWay { "Toggle", [](QPushButton &b) { b.toggle(); } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+
+// How many pixels of an image are drawn in the list's green.
+int GreenInk(const QImage &image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 32 && c.green() > c.red() + 16 && c.green() > c.blue() + 16)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST_F(Form4Test, ThePlayingEntryIsDrawnBoldWithoutTouchingTheSelection)
+{
+    fill({ "/m/same.mp3", "/m/same.mp3", "/m/same.mp3" });
+    m_form.show();
+    m_form.setSelectedIndex(2);
+    m_form.store().setPlayingRow(1);
+
+    const auto inkOf = [this](int row) {
+        const QRect rect = m_form.PlNames->visualRect(m_form.store().index(row));
+        return GreenInk(m_form.PlNames->viewport()->grab(rect).toImage());
+    };
+    EXPECT_GT(inkOf(1), inkOf(0) * 11 / 10) << "the playing entry is not drawn bolder";
+    EXPECT_TRUE(m_form.store().index(1).data(Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m_form.store().index(0).data(Qt::FontRole).isValid());
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form.PlNames);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Description), "Playing");
+    EXPECT_EQ(list->child(0)->text(QAccessible::Description), "");
+
+    m_form.store().setPlayingRow(-1);
+    EXPECT_EQ(inkOf(1), inkOf(0));
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+}
+
+TEST_F(Form4Test, ALongEntryKeepsItsStartAndItsFileNameInSightAndShowsItsWholePathAsTooltip)
+{
+    const QString deep = QStringLiteral("deep/").repeated(40);
+    const QString entry = QStringLiteral("/music/") + deep + QStringLiteral("The File Name.mp3");
+    // Each differs from the entry at one end only.
+    const QString otherName = QStringLiteral("/music/") + deep + QStringLiteral("Some Other.mp3");
+    const QString otherStart
+        = QStringLiteral("/tunes/") + deep + QStringLiteral("The File Name.mp3");
+    fill({ entry, otherName, otherStart });
+    m_form.show();
+    const auto drawn = [this](int row) {
+        const QRect rect = m_form.PlNames->visualRect(m_form.store().index(row));
+        return m_form.PlNames->viewport()
+            ->grab(rect.intersected(m_form.PlNames->viewport()->rect()))
+            .toImage();
+    };
+    ASSERT_GT(QFontMetrics(m_form.PlNames->font()).horizontalAdvance(entry),
+        m_form.PlNames->viewport()->width());
+    EXPECT_NE(drawn(0), drawn(1)) << "the file name is not in sight";
+    EXPECT_NE(drawn(0), drawn(2)) << "the start of the path is not in sight";
+
+    const QRect row = m_form.PlNames->visualRect(m_form.store().index(0));
+    const QPoint spot(m_form.PlNames->viewport()->width() / 2, row.center().y());
+    QHelpEvent help(QEvent::ToolTip, spot, m_form.PlNames->viewport()->mapToGlobal(spot));
+    QApplication::sendEvent(m_form.PlNames->viewport(), &help);
+    EXPECT_EQ(hostile::ShownToolTip(), entry);
+    QToolTip::hideText();
+}
+
 class HostileEntry : public Form4Test, public testing::WithParamInterface<hostile::HostileText>
 {
 };
@@ -261,6 +378,12 @@ TEST_P(HostileEntry, ShowsLiterallyAndIsReadAsItStands)
     const QImage drawn = m_form.PlNames->viewport()->grab(row).toImage();
     const int expected = QFontMetrics(m_form.PlNames->font()).tightBoundingRect(entry).width();
     EXPECT_NEAR(hostile::GreenInkWidth(drawn), expected, std::max(3, expected / 20));
+
+    QHelpEvent help(
+        QEvent::ToolTip, row.center(), m_form.PlNames->viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(m_form.PlNames->viewport(), &help);
+    EXPECT_EQ(hostile::ShownToolTip(), entry);
+    QToolTip::hideText();
     EXPECT_FALSE(watch.opened());
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <ostream>
@@ -17,4 +20,19 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
     for (qsizetype i = 0; i < list.size(); ++i)
         *os << (i ? ", " : "") << '"' << list.at(i).toStdString() << '"';
     *os << ']';
+}
+
+inline void PrintTo(const QPoint &point, std::ostream *os)
+{
+    *os << '(' << point.x() << ", " << point.y() << ')';
+}
+
+inline void PrintTo(const QSize &size, std::ostream *os)
+{
+    *os << size.width() << " x " << size.height();
+}
+
+inline void PrintTo(const QRect &rect, std::ostream *os)
+{
+    *os << '(' << rect.x() << ", " << rect.y() << ") " << rect.width() << " x " << rect.height();
 }
