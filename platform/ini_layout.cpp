@@ -187,6 +187,49 @@ bool QuoteLeftOpen(QByteArrayView value)
     return open;
 }
 
+// The section a header line names, as Qt reads it: "[general]" is the general section
+// (the empty name), "[%general]" the section called "general".
+QString HeaderGroup(QByteArrayView content, bool &wellFormed)
+{
+    qsizetype close = content.indexOf(']');
+    if (close < 0) {
+        wellFormed = false;
+        close = content.size();
+    }
+    const QByteArrayView name = content.sliced(1, close - 1).trimmed();
+    if (name.compare("general", Qt::CaseInsensitive) == 0)
+        return {};
+    if (name.compare("%general", Qt::CaseInsensitive) == 0)
+        return QString::fromLatin1(name.sliced(1));
+    return DecodedName(name);
+}
+
+// Where a new line for an entry ends: blanks before a comment behind the value stay with
+// the comment; inside a quote that the file leaves open they are part of the value.
+qsizetype EditEnd(QByteArrayView text, const Line &line)
+{
+    qsizetype editEnd = line.end;
+    if (QuoteLeftOpen(text.sliced(line.equals + 1, line.end - line.equals - 1)))
+        return editEnd;
+    while (
+        editEnd > line.equals + 1 && (text.at(editEnd - 1) == ' ' || text.at(editEnd - 1) == '\t'))
+        --editEnd;
+    return editEnd;
+}
+
+// The entry a "key=value" line of group holds when its full name begins with prefix;
+// inSection tells whether group is the section itself.
+std::optional<Layout::Entry> EntryOf(QByteArrayView text, const Line &line, const QString &group,
+    const QString &prefix, bool inSection)
+{
+    const QString key = DecodedName(text.sliced(line.start, line.equals - line.start).trimmed());
+    const QString full = group.isEmpty() ? key : group + u'/' + key;
+    if (!full.startsWith(prefix))
+        return std::nullopt;
+    return Layout::Entry { full.mid(prefix.size()), line.start, line.end, EditEnd(text, line),
+        line.equals + 1, inSection };
+}
+
 } // namespace
 
 Layout Scan(QByteArrayView text, const QString &section)
@@ -213,18 +256,7 @@ Layout Scan(QByteArrayView text, const QString &section)
             continue;
         const QByteArrayView content = text.sliced(line.start, line.end - line.start);
         if (content.startsWith('[')) {
-            qsizetype close = content.indexOf(']');
-            if (close < 0) {
-                layout.wellFormed = false;
-                close = content.size();
-            }
-            const QByteArrayView name = content.sliced(1, close - 1).trimmed();
-            if (name.compare("general", Qt::CaseInsensitive) == 0)
-                group.clear();
-            else if (name.compare("%general", Qt::CaseInsensitive) == 0)
-                group = QString::fromLatin1(name.sliced(1));
-            else
-                group = DecodedName(name);
+            group = HeaderGroup(content, layout.wellFormed);
             inSection = group == section;
             mayName = group.isEmpty() || inSection || group.startsWith(prefix);
             if (inSection)
@@ -237,25 +269,14 @@ Layout Scan(QByteArrayView text, const QString &section)
         }
         if (!mayName)
             continue;
-        const QString key
-            = DecodedName(text.sliced(line.start, line.equals - line.start).trimmed());
-        const QString full = group.isEmpty() ? key : group + u'/' + key;
-        if (!full.startsWith(prefix))
+        const std::optional<Layout::Entry> entry = EntryOf(text, line, group, prefix, inSection);
+        if (!entry)
             continue;
-        // Blanks before a comment behind the value stay with the comment when the entry is
-        // written anew; inside a quote that the file leaves open they are part of the value.
-        qsizetype editEnd = line.end;
-        const bool open = QuoteLeftOpen(text.sliced(line.equals + 1, line.end - line.equals - 1));
-        while (!open && editEnd > line.equals + 1
-            && (text.at(editEnd - 1) == ' ' || text.at(editEnd - 1) == '\t'))
-            --editEnd;
-        const Layout::Entry entry { full.mid(prefix.size()), line.start, line.end, editEnd,
-            line.equals + 1, inSection };
         if (inSection) {
-            layout.entries.push_back(entry);
-            layout.appendAt = editEnd;
+            layout.entries.push_back(*entry);
+            layout.appendAt = entry->editEnd;
         } else {
-            (group.isEmpty() ? general : below).push_back(entry);
+            (group.isEmpty() ? general : below).push_back(*entry);
         }
     }
     layout.entries.insert(layout.entries.begin(), general.begin(), general.end());
@@ -417,13 +438,48 @@ void ChopBlanks(QString &text, qsizetype limit)
         text.chop(1);
 }
 
-// The text of a value, its quotes and escapes resolved, as Qt reads it; list is set when
-// the value is a list (a comma outside quotes).
-QString ValueText(QByteArrayView raw, bool &list)
+// Appends what the escape from i on (just past its "\\") stands for and moves i past it.
+// Returns false when the value ends inside the escape (a lone "\\" or "\\x").
+bool AppendEscape(QByteArrayView raw, qsizetype &i, QString &text)
 {
     static constexpr char kCodes[][2] = { { 'a', '\a' }, { 'b', '\b' }, { 'f', '\f' },
         { 'n', '\n' }, { 'r', '\r' }, { 't', '\t' }, { 'v', '\v' }, { '"', '"' }, { '?', '?' },
         { '\'', '\'' }, { '\\', '\\' } };
+    const qsizetype n = raw.size();
+    if (i >= n)
+        return false;
+    const char e = raw.at(i++);
+    const auto *code = std::find_if(
+        std::begin(kCodes), std::end(kCodes), [e](const char(&pair)[2]) { return pair[0] == e; });
+    if (code != std::end(kCodes)) {
+        text += QLatin1Char((*code)[1]);
+    } else if (e == 'x') {
+        if (i >= n)
+            return false;
+        if (HexValue(raw.at(i)) >= 0) {
+            char16_t value = 0;
+            while (i < n && HexValue(raw.at(i)) >= 0)
+                value = static_cast<char16_t>(value * 16 + HexValue(raw.at(i++)));
+            text += QChar(value);
+        }
+    } else if (IsOctal(e)) {
+        auto value = static_cast<char16_t>(e - '0');
+        while (i < n && IsOctal(raw.at(i)))
+            value = static_cast<char16_t>(value * 8 + (raw.at(i++) - '0'));
+        text += QChar(value);
+    } else if ((e == '\n' || e == '\r') && i < n) {
+        // An escaped line end continues the value on the next line.
+        const char next = raw.at(i);
+        if ((next == '\n' || next == '\r') && next != e)
+            ++i;
+    }
+    return true;
+}
+
+// The text of a value, its quotes and escapes resolved, as Qt reads it; list is set when
+// the value is a list (a comma outside quotes).
+QString ValueText(QByteArrayView raw, bool &list)
+{
     QString text;
     list = false;
     bool inQuotes = false;
@@ -472,36 +528,9 @@ QString ValueText(QByteArrayView raw, bool &list)
             i = j;
             continue;
         }
-        if (++i >= n) {
+        if (!AppendEscape(raw, ++i, text)) {
             chop = false;
             break;
-        }
-        const char e = raw.at(i++);
-        const auto *code = std::find_if(std::begin(kCodes), std::end(kCodes),
-            [e](const char(&pair)[2]) { return pair[0] == e; });
-        if (code != std::end(kCodes)) {
-            text += QLatin1Char((*code)[1]);
-        } else if (e == 'x') {
-            if (i >= n) {
-                chop = false;
-                break;
-            }
-            if (HexValue(raw.at(i)) >= 0) {
-                char16_t value = 0;
-                while (i < n && HexValue(raw.at(i)) >= 0)
-                    value = static_cast<char16_t>(value * 16 + HexValue(raw.at(i++)));
-                text += QChar(value);
-            }
-        } else if (IsOctal(e)) {
-            auto value = static_cast<char16_t>(e - '0');
-            while (i < n && IsOctal(raw.at(i)))
-                value = static_cast<char16_t>(value * 8 + (raw.at(i++) - '0'));
-            text += QChar(value);
-        } else if ((e == '\n' || e == '\r') && i < n) {
-            // An escaped line end continues the value on the next line.
-            const char next = raw.at(i);
-            if ((next == '\n' || next == '\r') && next != e)
-                ++i;
         }
         chopLimit = text.size();
     }
