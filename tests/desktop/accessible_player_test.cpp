@@ -6,6 +6,7 @@
 #include "platform/fixed_seed_random.h"
 #include "playlist/track_selection.h"
 #include "support/hostile_text.h"
+#include "support/outside_program.h"
 #include "support/qt_printers.h"
 #include "support/test_audio.h"
 
@@ -15,7 +16,6 @@
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <cmath>
@@ -113,8 +113,7 @@ protected:
         if (!QFile::exists(kPlayerBinary))
             GTEST_SKIP() << "the player is not built: " << kPlayerBinary.toStdString();
         for (const char *program : { "xdotool", "playerctl", "xwininfo" })
-            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                << "this test needs " << program;
+            ASSERT_FALSE(testsupport::OutsideProgram(QString::fromLatin1(program)).isEmpty());
         bool ok = false;
         Output(kPython, { QStringLiteral("-c"), QStringLiteral("import pyatspi") }, &ok);
         ASSERT_TRUE(ok) << "this test needs python3-pyatspi for /usr/bin/python3";

@@ -2,6 +2,7 @@
 // One player per session, with real processes on a private session bus under Xvfb: a second
 // start hands its files to the running player, the running player is sought and opened from
 // outside, and without a bus every start plays by itself.
+#include "support/outside_program.h"
 #include "support/test_audio.h"
 
 #include <QDBusConnection>
@@ -211,11 +212,15 @@ protected:
     // A tray stand-in, so that the minimize button hides the main window.
     void startTrayWatcher()
     {
+        const QString python = testsupport::OutsideProgram(kPython);
+        ASSERT_FALSE(python.isEmpty());
         m_watcher = std::make_unique<QProcess>();
         m_watcher->start(
-            kPython, { QStringLiteral(ZELO_SOURCE_DIR "/tests/desktop/sni_watcher.py") });
+            python, { QStringLiteral(ZELO_SOURCE_DIR "/tests/desktop/sni_watcher.py") });
         ASSERT_TRUE(m_watcher->waitForStarted(5000));
-        ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000));
+        // A helper that lacks a module says which one on stderr and ends.
+        ASSERT_TRUE(testaudio::WaitFor([&] { return m_watcher->canReadLine(); }, 10000))
+            << m_watcher->readAllStandardError().toStdString();
         ASSERT_EQ(m_watcher->readLine().trimmed(), QByteArray("ready"));
     }
 
@@ -268,13 +273,16 @@ TEST_F(SecondStart, WithoutAFileShowsTheRunningWindowAtItsPlace)
     ASSERT_EQ(coordinates.size(), 2);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
+    const QString python = testsupport::OutsideProgram(kPython);
+    ASSERT_FALSE(python.isEmpty());
     QProcess click;
     click.setProcessEnvironment(env);
-    click.start(kPython,
+    click.start(python,
         { QStringLiteral(ZELO_SOURCE_DIR "/tests/desktop/x_click.py"),
             QString::number(coordinates.at(0).toInt() + 144 + 12),
             QString::number(coordinates.at(1).toInt() + 48 + 8) });
     ASSERT_TRUE(click.waitForFinished(10000));
+    ASSERT_EQ(click.exitCode(), 0) << click.readAllStandardError().toStdString();
     ASSERT_TRUE(testaudio::WaitFor(
         [&] { return MainWindow(m_display).mapState == QStringLiteral("IsUnMapped"); }, 10000))
         << "the minimize button did not hide the window";
