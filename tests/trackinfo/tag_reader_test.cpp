@@ -245,11 +245,13 @@ TEST_F(ReadMp3InfoFiles, Id3v2HeadedFileShowsVbrCdRateAndStereo)
 
 TEST_F(ReadMp3InfoFiles, UnreadableFileGivesNothing)
 {
-    const QString path = m_files.write(QStringLiteral("locked.mp3"), fileWith(QByteArray()));
+    QString path = m_files.write(QStringLiteral("locked.mp3"), fileWith(QByteArray()));
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions {}));
-    QFile probe(path);
-    if (probe.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "permissions do not keep this user out (running as root)";
+    // Root reads files whatever their mode; a write-only kernel attribute refuses it.
+    if (QFile(path).open(QIODevice::ReadOnly))
+        path = QStringLiteral("/sys/bus/pci/rescan");
+    if (QFile(path).open(QIODevice::ReadOnly) || !QFile::exists(path))
+        GTEST_SKIP() << "this user can read every file here";
     EXPECT_FALSE(ReadMp3Info(path).has_value());
 }
 
