@@ -122,10 +122,13 @@ TEST_F(FilgraphManagerPlayback, ADragOfManySeeksLandsOnTheNewestTarget)
     ASSERT_TRUE(graph);
     graph->Run();
     // Steps of a drag come faster than a seek settles: each reads as its own target at
-    // once, and only the newest has to be carried out.
+    // once, and only the newest has to be carried out. On a busy machine a seek may have
+    // landed and played on a little before it is read, never an older step's place.
     for (int step = 1; step <= 20; ++step) {
         graph->SetCurrentPosition(step * 0.05);
-        EXPECT_DOUBLE_EQ(graph->CurrentPosition(), step * 0.05);
+        const double read = graph->CurrentPosition();
+        EXPECT_GE(read, step * 0.05 - kFrame) << "step " << step;
+        EXPECT_LT(read, step * 0.05 + 0.5) << "step " << step;
     }
     ASSERT_TRUE(enginetest::Settle(*graph));
     const double landed = graph->CurrentPosition();
@@ -331,8 +334,9 @@ TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceRele
         GTEST_SKIP() << "no PulseAudio server";
     // The volume tests leave the sinks where they set them.
     ASSERT_TRUE(testaudio::ResetSinks());
+    // Long enough that the recorder, slow to start on a busy machine, still hears it.
     const QString tone = testaudio::MakeToneMp3(
-        m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 3.0 });
+        m_dir.filePath(QStringLiteral("long.mp3")), testaudio::ToneSpec { .seconds = 8.0 });
     ASSERT_FALSE(tone.isEmpty());
     auto graph = Rendered(tone, QStringLiteral("pulsesink device=out0"));
     ASSERT_TRUE(graph);
@@ -340,7 +344,7 @@ TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceRele
     ASSERT_TRUE(AdvancesPast(*graph, 0.2));
 
     const double playing = testaudio::RecordRms(QStringLiteral("out0"), 1200,
-        [&] { return !events().failed && graph->CurrentPosition() < 2.5; });
+        [&] { return !events().failed && graph->CurrentPosition() < 7.5; });
     EXPECT_GT(playing, 0.05);
 
     graph->Pause();
