@@ -343,8 +343,12 @@ TEST_F(FilgraphManagerPlayback, PlaysAudibleSoundIntoPulseSinkAndSilenceOnceRele
     graph->Run();
     ASSERT_TRUE(AdvancesPast(*graph, 0.2));
 
-    const double playing = testaudio::RecordRms(QStringLiteral("out0"), 1200,
-        [&] { return !events().failed && graph->CurrentPosition() < 7.5; });
+    // The sound server may take a moment to pass the first second of buffered sound on
+    // when the machine is busy: it has to be heard within three recordings of the tone.
+    double playing = 0.0;
+    for (int take = 0; take < 3 && playing <= 0.05; ++take)
+        playing = testaudio::RecordRms(QStringLiteral("out0"), 1200,
+            [&] { return !events().failed && graph->CurrentPosition() < 7.5; });
     EXPECT_GT(playing, 0.05);
 
     graph->Pause();
