@@ -70,7 +70,7 @@ void Form3::buildControls()
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
-    Drive1->setAccessibleName(QStringLiteral("Drive"));
+    Drive1->setAccessibleName(QStringLiteral("Volumes"));
     Drive1->setGeometry(Rect(2880, 0, 3735, 315));
 
     File1 = new openfile::FileListBox(this);

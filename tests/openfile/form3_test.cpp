@@ -520,6 +520,19 @@ INSTANTIATE_TEST_SUITE_P(Form3, Form3Layout,
         ControlCase { "Command1", QRect(192, 224, 249, 17) }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A screen reader names each list by what it holds, never by the control's own name.
+TEST_F(Form3Window, EachListIsNamedForWhatItHolds)
+{
+    open();
+    const std::pair<const char *, const char *> kNames[] = { { "List1", "File type" },
+        { "Dir1", "Folders" }, { "Drive1", "Volumes" }, { "File1", "Files" } };
+    for (const auto &[control, name] : kNames) {
+        const auto *widget = m_form->findChild<QWidget *>(QString::fromLatin1(control));
+        ASSERT_NE(widget, nullptr) << control;
+        EXPECT_EQ(widget->accessibleName(), QString::fromLatin1(name)) << control;
+    }
+}
+
 } // namespace
 
 namespace {
