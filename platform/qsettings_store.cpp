@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/qsettings_store.h"
 
+#include "common/bounded_call.h"
 #include "platform/ini_layout.h"
 #include "platform/logging.h"
+#include "platform/settings_file_read.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,11 +12,14 @@
 #include <QObject>
 #include <QSaveFile>
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -24,6 +29,8 @@ const QString kSection = QStringLiteral("params");
 constexpr int kLastWriteMs = 300;
 // ...and values not yet written (a store used without an event loop) this long.
 constexpr int kUnwrittenMs = 1000;
+// A settings folder that has not answered the first read by then is given up on.
+constexpr int kReadBoundMs = 2000;
 
 // Keeps the unparsable file beside the new one for the user (on the writer's thread).
 void KeepAside(const QString &path)
@@ -65,17 +72,48 @@ bool ReadsBack(const QByteArray &before, const inilayout::Layout &beforeLayout,
     return SectionValues(written, layout) == expected;
 }
 
-// Reads the file again, changes the lines of the keys and replaces it atomically.
-bool WriteChanges(
+// The new text in a temporary file beside path, on the disk, then renamed over path; why
+// it failed, or nothing. Any failure leaves path as it was.
+std::optional<QString> ReplaceFile(const QString &path, const QByteArray &written)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    // Unbuffered: each write() reaches the file system and says whether it got there.
+    // Buffered, the last one would wait for commit(), which in Qt 6.4 renames even when
+    // that flush fails (QTBUG-75077), leaving an empty or cut file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    if (file.write(written) != written.size() || !file.flush()
+        || file.error() != QFileDevice::NoError) {
+        QString why = file.errorString();
+        file.cancelWriting();
+        return why;
+    }
+    // commit() syncs too but does not look at the outcome; data that may not be on the disk
+    // must not replace data that is. EINVAL: a file system without sync has nothing to lose.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+        QString why = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return why;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
+}
+
+// Reads the file again, changes the lines of the keys and replaces it atomically; why it
+// failed, or nothing.
+std::optional<QString> WriteChanges(
     const QString &path, const std::vector<std::pair<QString, QString>> &changes, bool afresh)
 {
     QByteArray text;
     if (afresh) {
         KeepAside(path);
-    } else if (QFile current(path); current.exists()) {
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        text = current.readAll();
+    } else {
+        platform::SettingsFileText current = platform::ReadSettingsFile(path);
+        if (current.outcome == platform::SettingsFileText::Outcome::Refused)
+            return QStringLiteral("the file ") + current.why;
+        text = std::move(current.text);
     }
     inilayout::Layout layout = inilayout::Scan(text, kSection);
     if (!layout.wellFormed) {
@@ -93,18 +131,40 @@ bool WriteChanges(
         text.clear();
         written = inilayout::Apply(text, inilayout::Scan(text, kSection), changes, kSection);
     }
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(written) != written.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return ReplaceFile(path, written);
 }
 
 } // namespace
+
+// What the first read found, made on a thread of its own.
+struct QSettingsStore::Loaded
+{
+    platform::SettingsFileText::Outcome file = platform::SettingsFileText::Outcome::Absent;
+    QString why;
+    // The file could not be parsed.
+    bool corrupt = false;
+    QHash<QString, QString> values;
+};
+
+QSettingsStore::Loaded QSettingsStore::LoadFile(const QString &path)
+{
+    platform::SettingsFileText text = platform::ReadSettingsFile(path);
+    Loaded loaded { text.outcome, std::move(text.why), false, {} };
+    if (text.outcome != platform::SettingsFileText::Outcome::Read)
+        return loaded;
+    // One pass over the lines checks the whole file; only [params] is decoded.
+    const inilayout::Layout layout = inilayout::Scan(text.text, kSection);
+    if (!layout.wellFormed) {
+        loaded.corrupt = true;
+        return loaded;
+    }
+    const QHash<QString, std::optional<QString>> values = SectionValues(text.text, layout);
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (it.value())
+            loaded.values.insert(it.key(), *it.value());
+    }
+    return loaded;
+}
 
 // One write under way, shared between the store and the thread that makes it.
 struct QSettingsStore::Write
@@ -119,6 +179,8 @@ struct QSettingsStore::Write
     std::condition_variable ended;
     bool finished = false;
     bool ok = false;
+    // Why it failed.
+    QString why;
     // Where the end is reported; cleared when the store goes first.
     QObject *context = nullptr;
 };
@@ -146,13 +208,32 @@ void QSettingsStore::Load()
     m_loaded = true;
     if (m_path.isEmpty())
         return;
-    QFile file(m_path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // Off this thread, with a bound: a settings folder on a mount that never answers would
+    // otherwise hold the start, and no signal could end it.
+    std::optional<Loaded> loaded
+        = modCommon::CallWithin(kReadBoundMs, [path = m_path] { return LoadFile(path); });
+    if (!loaded) {
+        m_kept = false;
+        qCWarning(lcSettings,
+            "The settings folder of %s does not answer: the player starts with the defaults "
+            "and saves no settings this time",
+            qUtf8Printable(m_path));
         return;
-    // One pass over the lines checks the whole file; only [params] is decoded.
-    const QByteArray text = file.readAll();
-    const inilayout::Layout layout = inilayout::Scan(text, kSection);
-    if (!layout.wellFormed) {
+    }
+    switch (loaded->file) {
+    case platform::SettingsFileText::Outcome::Absent:
+        return;
+    case platform::SettingsFileText::Outcome::Refused:
+        m_kept = false;
+        qCWarning(lcSettings,
+            "The settings file %s %s: it is left as it is, the player starts with the "
+            "defaults and saves no settings this time",
+            qUtf8Printable(m_path), qUtf8Printable(loaded->why));
+        return;
+    case platform::SettingsFileText::Outcome::Read:
+        break;
+    }
+    if (loaded->corrupt) {
         m_corrupt = true;
         qCWarning(lcSettings,
             "The settings file %s cannot be read: the defaults are used, and the first change "
@@ -160,11 +241,7 @@ void QSettingsStore::Load()
             qUtf8Printable(m_path), qUtf8Printable(m_path));
         return;
     }
-    const QHash<QString, std::optional<QString>> values = SectionValues(text, layout);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (it.value())
-            m_values.insert(it.key(), *it.value());
-    }
+    m_values = std::move(loaded->values);
 }
 
 QString QSettingsStore::GetSetting(const QString &key, const QString &defaultValue)
@@ -179,6 +256,8 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
         return;
     Load();
     m_values.insert(key, value);
+    if (!m_kept)
+        return;
     m_pending.emplace_back(key, value);
     // Everything saved in one handler (the shutdown's seven values) goes in one write.
     if (!m_flushPosted) {
@@ -222,10 +301,11 @@ void QSettingsStore::StartWrite()
     write->context = m_context.get();
     m_writing = write;
     const auto run = [this, write] {
-        const bool ok = WriteChanges(write->path, write->changes, write->afresh);
+        std::optional<QString> failure = WriteChanges(write->path, write->changes, write->afresh);
         const std::lock_guard lock(write->mutex);
         write->finished = true;
-        write->ok = ok;
+        write->ok = !failure;
+        write->why = std::move(failure).value_or(QString());
         if (write->context)
             QMetaObject::invokeMethod(
                 write->context, [this, write] { Finished(write); }, Qt::QueuedConnection);
@@ -245,8 +325,9 @@ void QSettingsStore::Finished(const std::shared_ptr<Write> &write)
     m_writing.reset();
     if (!write->ok && !m_writeFailed)
         qCWarning(lcSettings,
-            "The settings file %s cannot be written; the values are kept until a write succeeds",
-            qUtf8Printable(m_path));
+            "The settings file %s cannot be written (%s): it stays as it was, and the values "
+            "are written with the next change",
+            qUtf8Printable(m_path), qUtf8Printable(write->why));
     m_writeFailed = !write->ok;
     if (!write->ok) {
         // Nothing is lost: the values go again with the next write, the newer ones last.

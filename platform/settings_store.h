@@ -6,7 +6,7 @@
 // Per-user store of text values. Every key lives under the application "Zelo" and the
 // section "params". Created by the application and shared by every window; reads never
 // fail (the default stands in for anything missing or unreadable) and a write that
-// cannot be made is skipped without a message.
+// cannot be made is logged and tried again later; it never takes the window's time.
 class ISettingsStore
 {
 public:
