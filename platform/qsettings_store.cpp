@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QObject>
 #include <QSaveFile>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -83,8 +83,17 @@ std::optional<QString> ReplaceFile(const QString &path, const QByteArray &writte
     // that flush fails (QTBUG-75077), leaving an empty or cut file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    if (file.write(written) != written.size() || !file.flush()
-        || file.error() != QFileDevice::NoError) {
+    // A write cut short by a full disk is asked again for the rest, which then tells why.
+    for (qsizetype done = 0; done < written.size();) {
+        const qint64 put = file.write(written.constData() + done, written.size() - done);
+        if (put <= 0) {
+            QString why = file.errorString();
+            file.cancelWriting();
+            return why;
+        }
+        done += put;
+    }
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
         QString why = file.errorString();
         file.cancelWriting();
         return why;

@@ -82,8 +82,8 @@ SettingsFileText ReadSettingsFile(const QString &path, qsizetype bound)
                 return Refused(QStringLiteral("is larger than %1").arg(MegabytesText(bound)));
             text.resize(std::min(bound + 1, std::max(filled * 2, filled + 4096)));
         }
-        const ssize_t got = ::read(file.fd(), text.data() + filled,
-            static_cast<size_t>(text.size() - filled));
+        const ssize_t got
+            = ::read(file.fd(), text.data() + filled, static_cast<size_t>(text.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

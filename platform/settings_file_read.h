@@ -12,7 +12,8 @@ constexpr qsizetype kSettingsFileBound = qsizetype { 64 } * 1024 * 1024;
 // What reading the settings file found.
 struct SettingsFileText
 {
-    enum class Outcome {
+    enum class Outcome
+    {
         // The whole file, a regular one of at most the bound, is in text.
         Read,
         // No file of that name: the defaults stand and a new file may be written.

@@ -281,16 +281,22 @@ TEST_F(SettingsFile, ADamagedFileGivesTheDefaultsAndIsKeptAsideAtTheFirstWrite)
     EXPECT_EQ(ReadAll(path), QByteArray("[params]\nleft=\" 1500\"\n"));
 }
 
-TEST_F(SettingsFile, AWriteThatCannotBeMadeLosesNothingAndStillEnds)
+TEST_F(SettingsFile, AWriteThatCannotBeMadeLosesNothingAndIsMadeAtTheNextChange)
 {
     // A folder that is a file cannot hold the settings file.
-    ASSERT_TRUE(WriteAll(dir.filePath(QStringLiteral("blocked")), "x"));
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    ASSERT_TRUE(WriteAll(blocked, "x"));
     const QString unwritable = dir.filePath(QStringLiteral("blocked/Zelo/Zelo.conf"));
     QSettingsStore store(unwritable);
     store.SaveSetting(QStringLiteral("time"), QStringLiteral(" 1"));
     Flushed(store);
     EXPECT_EQ(store.GetSetting(QStringLiteral("time"), {}), QStringLiteral(" 1"));
     EXPECT_FALSE(QFile::exists(unwritable));
+    // The way is free again: the next change writes the value that failed with its own.
+    ASSERT_TRUE(QFile::remove(blocked));
+    store.SaveSetting(QStringLiteral("top"), QStringLiteral(" 2"));
+    Flushed(store);
+    EXPECT_EQ(ReadAll(unwritable), QByteArray("[params]\ntime=\" 1\"\ntop=\" 2\"\n"));
 }
 
 TEST_F(SettingsFile, ValuesNotYetWrittenReachTheFileWhenTheStoreGoes)

@@ -26,6 +26,7 @@ QString PackageOf(const QString &program)
         { "import", "imagemagick" },
         { "convert", "imagemagick" },
         { "ffmpeg", "ffmpeg" },
+        { "unshare", "util-linux" },
     };
     const QString name = QFileInfo(program).fileName();
     for (const auto &[known, package] : kPackages) {

@@ -7,8 +7,8 @@ of call misbehaves.
 
 --stuck: every stat (and so every look-up of a name) waits until the file RELEASE exists,
 as on a network mount whose server went away. --fail OP: that call ends with an I/O error.
-READY is made once the file system is mounted. The helper ends once RELEASE exists and the
-process that started it has ended (it runs in that process's mount namespace).
+READY is made once the file system is mounted. The helper ends at SIGTERM, or once RELEASE
+exists and the process that started it has ended.
 """
 import errno
 import os
@@ -19,7 +19,8 @@ import time
 try:
     from fusepy import FUSE, FuseOSError, Operations
 except ImportError:
-    sys.exit("stuck_fs.py: the python module fusepy is missing (package python3-fusepy)")
+    print("fusepy not found (package python3-fusepy)", file=sys.stderr)
+    sys.exit(127)
 
 
 class Backed(Operations):
