@@ -24,7 +24,8 @@ SettingsFileText Refused(QString why)
 
 QString MegabytesText(qsizetype bound)
 {
-    return QStringLiteral("%1 MB").arg(bound / (1024 * 1024));
+    constexpr qsizetype kMegabyte = qsizetype { 1024 } * 1024;
+    return QStringLiteral("%1 MB").arg(bound / kMegabyte);
 }
 
 // Closes the descriptor however the read ends.

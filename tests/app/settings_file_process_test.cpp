@@ -53,7 +53,7 @@ Fingerprint FingerprintOf(const QString &path)
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     Fingerprint print { status.st_mode, status.st_ino, status.st_size, status.st_ctim, {} };
-    if (S_ISREG(status.st_mode) && status.st_size < 1024 * 1024) {
+    if (S_ISREG(status.st_mode) && status.st_size < off_t { 1024 } * 1024) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             print.bytes = file.readAll();
