@@ -72,9 +72,10 @@ bool ReadsBack(const QByteArray &before, const inilayout::Layout &beforeLayout,
     return SectionValues(written, layout) == expected;
 }
 
-// The new text in a temporary file beside path, on the disk, then renamed over path; why
-// it failed, or nothing. Any failure leaves path as it was.
-std::optional<QString> ReplaceFile(const QString &path, const QByteArray &written)
+// The new text in a temporary file beside path, on the disk, then renamed over path (the
+// old file kept aside first when asked); why it failed, or nothing. A failure before the
+// rename leaves path as it was.
+std::optional<QString> ReplaceFile(const QString &path, const QByteArray &written, bool aside)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
@@ -105,6 +106,8 @@ std::optional<QString> ReplaceFile(const QString &path, const QByteArray &writte
         file.cancelWriting();
         return why;
     }
+    if (aside)
+        KeepAside(path);
     if (!file.commit())
         return file.errorString();
     return std::nullopt;
@@ -116,9 +119,9 @@ std::optional<QString> WriteChanges(
     const QString &path, const std::vector<std::pair<QString, QString>> &changes, bool afresh)
 {
     QByteArray text;
-    if (afresh) {
-        KeepAside(path);
-    } else {
+    // The file to be kept aside, once the new one is ready to take its place.
+    bool aside = afresh;
+    if (!afresh) {
         platform::SettingsFileText current = platform::ReadSettingsFile(path);
         if (current.outcome == platform::SettingsFileText::Outcome::Refused)
             return QStringLiteral("the file ") + current.why;
@@ -127,7 +130,7 @@ std::optional<QString> WriteChanges(
     inilayout::Layout layout = inilayout::Scan(text, kSection);
     if (!layout.wellFormed) {
         // Damaged since it was read, by someone else.
-        KeepAside(path);
+        aside = true;
         text.clear();
         layout = inilayout::Scan(text, kSection);
     }
@@ -136,11 +139,11 @@ std::optional<QString> WriteChanges(
         // The text around the changed lines swallows them (a quote left open by hand runs
         // to the end of the file, a "\" at its end joins the next line) or another value
         // would read otherwise: the values would be lost, so the file starts afresh.
-        KeepAside(path);
+        aside = true;
         text.clear();
         written = inilayout::Apply(text, inilayout::Scan(text, kSection), changes, kSection);
     }
-    return ReplaceFile(path, written);
+    return ReplaceFile(path, written, aside);
 }
 
 } // namespace
