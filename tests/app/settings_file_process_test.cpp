@@ -111,6 +111,17 @@ bool Fill(const QString &folder, off_t room)
     return full && freed;
 }
 
+// The player's main thread has ended (the process may wait for a thread stuck in a call
+// to the file system).
+bool MainThreadEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
+}
+
 class HostileSettings;
 
 struct HostileRow
@@ -126,6 +137,8 @@ struct HostileRow
     bool (*make)(HostileSettings &test);
     // What the one warning of the player says.
     const char *warning;
+    // The settings folder does not answer until the test lets it.
+    bool hangs = false;
 };
 
 void PrintTo(const HostileRow &row, std::ostream *out)
@@ -194,6 +207,29 @@ public:
         return ::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
     }
 
+    // Ends the player with SIGTERM while the thread that asked the settings folder still
+    // waits for it: the player ends, and its process is gone once the folder answers.
+    void endWhileTheFolderHangs(QString &output)
+    {
+        // The start gives the folder 2 s.
+        ASSERT_TRUE(testaudio::WaitFor(
+            [&] {
+                output += QString::fromLocal8Bit(player.readAll());
+                return output.contains(QStringLiteral("does not answer"));
+            },
+            20000))
+            << output.toStdString();
+        testaudio::WaitFor([] { return false; }, 1500);
+        ASSERT_EQ(player.state(), QProcess::Running) << output.toStdString();
+        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+        EXPECT_TRUE(testaudio::WaitFor([&] { return MainThreadEnded(player.processId()); }, 10000))
+            << "SIGTERM did not end the player";
+        release();
+        ASSERT_TRUE(player.waitForFinished(30000));
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(player.exitCode(), 0);
+    }
+
     // The player's lines about its settings.
     [[nodiscard]] QStringList settingsLines(const QString &output) const
     {
@@ -252,17 +288,6 @@ std::optional<QString> RunInMountNamespace()
     return std::nullopt;
 }
 
-// The player's main thread has ended (the process may wait for a thread stuck in a call
-// to the file system).
-bool MainThreadEnded(qint64 pid)
-{
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray text = stat.readAll();
-    return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
-}
-
 TEST_P(HostileSettings, ThePlayerStartsAndEndsAndTheFileStaysAsItWas)
 {
     const HostileRow &row = GetParam();
@@ -282,39 +307,18 @@ TEST_P(HostileSettings, ThePlayerStartsAndEndsAndTheFileStaysAsItWas)
     const QStringList entries = EntriesOf(watchedFolder);
 
     start({});
-    if (QString(row.warning).contains(QStringLiteral("does not answer"))) {
-        // The start waits for the folder 2 s at most; SIGTERM then ends the player, although
-        // the thread that asked the folder waits on until the folder answers.
-        QString output;
-        ASSERT_TRUE(testaudio::WaitFor(
-            [&] {
-                output += QString::fromLocal8Bit(player.readAll());
-                return output.contains(QStringLiteral("does not answer"));
-            },
-            20000))
-            << output.toStdString();
-        testaudio::WaitFor([] { return false; }, 1500);
-        ASSERT_EQ(player.state(), QProcess::Running) << output.toStdString();
-        ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
-        EXPECT_TRUE(testaudio::WaitFor([&] { return MainThreadEnded(player.processId()); }, 10000))
-            << "SIGTERM did not end the player";
-        release();
-        ASSERT_TRUE(player.waitForFinished(30000));
-        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(player.exitCode(), 0);
-        output += QString::fromLocal8Bit(player.readAll());
-        const QStringList lines = settingsLines(output);
-        ASSERT_EQ(lines.size(), 1) << output.toStdString();
-        EXPECT_TRUE(lines.first().contains(QString::fromUtf8(row.warning)))
-            << lines.first().toStdString();
-    } else {
+    QString output;
+    if (row.hangs)
+        endWhileTheFolderHangs(output);
+    else
         stop();
-        const QString output = QString::fromLocal8Bit(player.readAll());
-        const QStringList lines = settingsLines(output);
-        ASSERT_EQ(lines.size(), 1) << output.toStdString();
-        EXPECT_TRUE(lines.first().contains(QString::fromUtf8(row.warning)))
-            << lines.first().toStdString();
-    }
+    if (HasFatalFailure())
+        return;
+    output += QString::fromLocal8Bit(player.readAll());
+    const QStringList lines = settingsLines(output);
+    ASSERT_EQ(lines.size(), 1) << output.toStdString();
+    EXPECT_TRUE(lines.first().contains(QString::fromUtf8(row.warning)))
+        << lines.first().toStdString();
     EXPECT_TRUE(FingerprintOf(watchedFile) == before) << "the settings file changed";
     EXPECT_EQ(EntriesOf(watchedFolder), entries) << "files were left in the settings folder";
 }
@@ -326,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, HostileSettings,
                                   && Fill(t.folder(), 0);
                           },
                           "cannot be written (No space left on device): it stays as it was" },
-        // One page (4 KB) is left: the first part of the 11 KB file fits, the rest does not.
+        // One page (4 KB) is left: the first part of the 8 KB file fits, the rest does not.
         HostileRow { "FileSystemThatFillsDuringTheWrite", HostileRow::Needs::MountNamespace,
             [](HostileSettings &t) {
                 return MountSmallTmpfs(t.folder()) && WriteAll(t.file(), Seed(250))
@@ -382,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, HostileSettings,
             "is larger than 64 MB: it is left as it is" },
         HostileRow { "FolderThatDoesNotAnswer", HostileRow::Needs::Fuse,
             [](HostileSettings &t) { return t.mountFuse({ QStringLiteral("--stuck") }); },
-            "does not answer: the player starts with the defaults and saves no settings" }),
+            "does not answer: the player starts with the defaults and saves no settings", true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A link to a regular file is a usual setup (settings kept in a folder of dotfiles).
