@@ -122,6 +122,18 @@ bool MainThreadEnded(qint64 pid)
     return text.mid(text.lastIndexOf(')') + 2, 1) == "Z";
 }
 
+// In a sanitized build: no leak check at the end. It stops every thread first, and one
+// that waits in the kernel for a FUSE answer cannot be stopped until the answer comes.
+QProcessEnvironment WithoutLeakCheck()
+{
+    QProcessEnvironment env;
+    const QString options = qEnvironmentVariable("ASAN_OPTIONS");
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+        options.isEmpty() ? QStringLiteral("detect_leaks=0")
+                          : options + QStringLiteral(":detect_leaks=0"));
+    return env;
+}
+
 class HostileSettings;
 
 struct HostileRow
@@ -306,7 +318,7 @@ TEST_P(HostileSettings, ThePlayerStartsAndEndsAndTheFileStaysAsItWas)
     const Fingerprint before = FingerprintOf(watchedFile);
     const QStringList entries = EntriesOf(watchedFolder);
 
-    start({});
+    start({}, {}, row.hangs ? WithoutLeakCheck() : QProcessEnvironment());
     QString output;
     if (row.hangs)
         endWhileTheFolderHangs(output);
