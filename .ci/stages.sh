@@ -9,24 +9,32 @@ zelo_minutes() {
     printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
 }
 
-# zelo_stage NAME COMMAND [ARGS...]: runs the command as one stage and returns its status.
-# The command runs as a job of its own so that errexit holds inside it (bash ignores -e in
-# a function whose status is tested).
+# zelo_stage NAME COMMAND [ARGS...]: runs the command as one stage, with errexit on inside
+# it; leaves its exit status in ZELO_STAGE_STATUS (zelo_stage_passed tells whether it was
+# 0) and returns 0. The command runs as a job of its own. Call zelo_stage as a plain
+# command, never as the condition of an if, nor beside || or &&: there bash ignores
+# errexit in everything the call runs, the job included, and a failing step inside a
+# function would go unnoticed.
 zelo_stage() {
-    local name=$1 start=$SECONDS status=0 result
+    local name=$1 start=$SECONDS result
     shift
+    ZELO_STAGE_STATUS=0
     echo
     echo "==== stage $name: started $(date -u '+%H:%M:%S') UTC"
     (
         set -e
         "$@"
     ) </dev/null &
-    wait $! || status=$?
+    wait $! || ZELO_STAGE_STATUS=$?
     result=passed
-    [ "$status" -eq 0 ] || result="FAILED (exit $status)"
+    [ "$ZELO_STAGE_STATUS" -eq 0 ] || result="FAILED (exit $ZELO_STAGE_STATUS)"
     echo "==== stage $name: $result after $(zelo_minutes $((SECONDS - start)))"
     printf '%s\t%s\t%s\n' "$name" "$result" $((SECONDS - start)) >>"$ZELO_STAGE_FILE"
-    return "$status"
+}
+
+# Whether the last stage passed.
+zelo_stage_passed() {
+    [ "${ZELO_STAGE_STATUS:-1}" -eq 0 ]
 }
 
 # zelo_stage_skipped NAME REASON: records a stage that did not run, and why.

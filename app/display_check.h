@@ -5,6 +5,12 @@
 #include <QString>
 #include <functional>
 
+// The window platform the player starts on, for QT_QPA_PLATFORM as the session set it
+// (`requested`): X11 ("xcb") when it is unset or asks for Wayland first, since the player
+// restores its windows' places, which only X11 allows (a Wayland desktop serves X
+// programs through XWayland); any other platform as it was asked for.
+[[nodiscard]] QString WindowPlatform(const QString &requested);
+
 // Why the player cannot start on its window platform, or the empty text. Only the X11
 // platform ("xcb") is checked, since the window toolkit aborts there without a display;
 // `platform` is QT_QPA_PLATFORM as the player sets it (a ";" list of fallbacks, each with

@@ -2,6 +2,9 @@
 // Builds the player's parts and wires them together.
 #include "app/command_line.h"
 #include "app/display_check.h"
+#include "app/logging.h"
+#include "app/message_format.h"
+#include "app/options.h"
 #include "app/shutdown_signals.h"
 #include "app/window_trace.h"
 #include "common/startup_trace.h"
@@ -36,27 +39,6 @@ constexpr int kStartupOverMs = 2000;
 // Adding this many playlist entries at once (a big folder) leaves much free memory behind.
 constexpr int kBigAddition = 10000;
 
-bool printInformation(const QStringList &arguments)
-{
-    if (arguments.size() < 2)
-        return false;
-    const QString &first = arguments.at(1);
-    if (first == QStringLiteral("--version")) {
-        std::printf("Zelo Mpeg Layer-3 Player\nVersion %s\n", zelo::kVersion);
-        return true;
-    }
-    if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
-        std::puts("Usage: zelo [FILE]...\n"
-                  "Plays FILE (an MP3 file) and shows the Zelo player. Several files are\n"
-                  "added to the playlist and the first of them plays. While a player runs\n"
-                  "in this session, the files go to that player instead.\n\n"
-                  "  --help     show this help and exit\n"
-                  "  --version  show the version and exit");
-        return true;
-    }
-    return false;
-}
-
 QStringList rawArguments(int argc, char **argv)
 {
     QStringList arguments;
@@ -73,18 +55,35 @@ constexpr int kHandOverTimeoutMs = 8000;
 int main(int argc, char **argv)
 {
     zelo::trace::Mark("main");
+    UseUserMessageFormat();
     platform::LimitAllocatorArenas();
-    const QStringList arguments = rawArguments(argc, argv);
-    if (printInformation(arguments))
+    const CommandLineRequest request = ParseCommandLine(rawArguments(argc, argv));
+    switch (request.action) {
+    case CommandLineRequest::Action::Help:
+    case CommandLineRequest::Action::Version:
+        std::fputs(request.text.toLocal8Bit().constData(), stdout);
         return 0;
+    case CommandLineRequest::Action::Error:
+        std::fputs(request.text.toLocal8Bit().constData(), stderr);
+        return 2;
+    case CommandLineRequest::Action::Run:
+        break;
+    }
+    const QStringList &arguments = request.arguments;
     // One player per session: a player that runs already gets the files, and this start ends.
     const QStringList files = FileArguments(arguments, QDir::currentPath());
     InstanceBus instance;
     if (instance.claim(files, kHandOverTimeoutMs) == InstanceBus::Claim::HandedOver)
         return 0;
     // The player restores window positions, which only X11 (or XWayland) allows.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    const QString requestedPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (const QString platformName = WindowPlatform(requestedPlatform);
+        platformName != requestedPlatform) {
+        if (!requestedPlatform.trimmed().isEmpty())
+            qCDebug(lcApp, "QT_QPA_PLATFORM=%s asks for Wayland; running on X (XWayland)",
+                qUtf8Printable(requestedPlatform));
+        qputenv("QT_QPA_PLATFORM", platformName.toLocal8Bit());
+    }
     // Without a display the window toolkit would abort; say what is missing instead.
     platform::X11DisplayProbe display;
     if (const QString problem = DisplayProblem(qEnvironmentVariable("QT_QPA_PLATFORM"),
@@ -100,7 +99,10 @@ int main(int argc, char **argv)
         FilgraphManagerFactory::LoadInBackground();
     else
         graphs.Prepare(files.first());
-    QApplication app(argc, argv);
+    // The command line is read above; Qt's own options are not taken from it, so that a
+    // file after "--" stays a file.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     zelo::trace::Mark("Qt ready");
     display.close();
     QApplication::setApplicationName(QStringLiteral("Zelo"));

@@ -46,7 +46,16 @@ ZELO_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 # .ci/run on the host: the fresh Debian root, its namespaces and its network.
 ZELO_CI_PACKAGES="debootstrap slirp4netns util-linux"
 
-# Installs the packages that are missing (apt-get, through sudo when not root).
+# scripts/package: Debian's package tools and the build dependencies in debian/control.
+ZELO_PACKAGE_PACKAGES="build-essential debhelper dpkg-dev cmake ninja-build pkg-config
+qt6-base-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libpulse-dev libxcb1-dev"
+
+# .ci/run's checks of the package: lintian, and the validators of the desktop entry and
+# the AppStream metadata.
+ZELO_PACKAGE_CHECK_PACKAGES="lintian desktop-file-utils appstream"
+
+# Installs the packages that are missing (apt-get, through sudo when not root). When it
+# cannot become root (no sudo, or sudo refuses), says what to run as root and exits 1.
 zelo_install() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -54,8 +63,20 @@ zelo_install() {
             || missing+=("$pkg")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=""
-    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    local sudo="" why=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+        if ! command -v sudo >/dev/null 2>&1; then
+            why="sudo is not installed"
+        elif ! sudo -v; then
+            why="sudo refused"
+        fi
+    fi
+    if [ -n "$why" ]; then
+        printf '%s: packages are missing and installing them needs root (%s). As root, run:\n  %s\n' \
+            "$(basename "$0")" "$why" "apt-get install --no-install-recommends ${missing[*]}" >&2
+        exit 1
+    fi
     echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -50,13 +50,46 @@ INSTANTIATE_TEST_SUITE_P(Platforms, DisplayCheck,
         DisplayRow { "RemoteDisplay", "xcb", "host:1.0", false,
             "zelo: cannot open the display host:1.0", true },
         DisplayRow { "DisplayNotSet", "xcb", "", false,
-            "zelo: cannot open the display (DISPLAY is not set)", true },
+            "zelo: needs an X display (XWayland on a Wayland desktop); DISPLAY is not set", true },
         DisplayRow { "XcbWithArguments", "xcb:nograb", ":99", false,
             "zelo: cannot open the display :99", true },
         DisplayRow { "XcbFirstOfAList", "xcb;offscreen", ":99", false,
             "zelo: cannot open the display :99", true },
         DisplayRow { "Offscreen", "offscreen", "", false, "", false },
         DisplayRow { "WaylandFirst", "wayland;xcb", "", false, "", false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct PlatformRow
+{
+    const char *name;
+    const char *requested;
+    const char *chosen;
+};
+
+void PrintTo(const PlatformRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WindowPlatformChoice : public ::testing::TestWithParam<PlatformRow>
+{
+};
+
+TEST_P(WindowPlatformChoice, IsX11UnlessAnotherThanWaylandIsAskedForFirst)
+{
+    EXPECT_EQ(WindowPlatform(QString::fromLatin1(GetParam().requested)),
+        QString::fromLatin1(GetParam().chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, WindowPlatformChoice,
+    ::testing::Values(PlatformRow { "Unset", "", "xcb" }, PlatformRow { "Blank", "  ", "xcb" },
+        PlatformRow { "Wayland", "wayland", "xcb" },
+        PlatformRow { "WaylandThenX11", "wayland;xcb", "xcb" },
+        PlatformRow { "WaylandEgl", "wayland-egl", "xcb" },
+        PlatformRow { "WaylandWithArguments", " wayland:option ;xcb", "xcb" },
+        PlatformRow { "X11", "xcb", "xcb" },
+        PlatformRow { "X11ThenWayland", "xcb;wayland", "xcb;wayland" },
+        PlatformRow { "Offscreen", "offscreen", "offscreen" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -200,15 +200,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, StuckOpen, ::testing::Values(SIGTERM, SIGINT, 
         return std::string(info.param == SIGTERM ? "Term" : info.param == SIGINT ? "Int" : "Hup");
     });
 
-TEST_F(PlayerProcess, VersionAndHelpPrintAndExit)
-{
-    QString output;
-    ASSERT_TRUE(testaudio::Run(QStringLiteral(ZELO_BINARY_DIR "/app/zelo"),
-        { QStringLiteral("--version") }, 10000, &output));
-    EXPECT_TRUE(output.contains(QStringLiteral("Version 0.7")));
-    ASSERT_TRUE(testaudio::Run(
-        QStringLiteral(ZELO_BINARY_DIR "/app/zelo"), { QStringLiteral("--help") }, 10000, &output));
-    EXPECT_TRUE(output.contains(QStringLiteral("Usage: zelo [FILE]")));
-}
-
 } // namespace

@@ -76,8 +76,85 @@ TEST_P(NoDisplay, SaysSoAndEndsWithOne)
 
 INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
     ::testing::Values(
-        NoDisplayRow { "Unset", false, "zelo: cannot open the display (DISPLAY is not set)" },
+        NoDisplayRow { "Unset", false,
+            "zelo: needs an X display (XWayland on a Wayland desktop); DISPLAY is not set" },
         NoDisplayRow { "NobodyServesIt", true, "zelo: cannot open the display " }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct WaylandRow
+{
+    const char *name;
+    const char *platform;
+    // Whether DISPLAY names the test's X server (else it is unset).
+    bool display;
+    // Whether the debug messages of the start-up are asked for.
+    bool debug;
+};
+
+void PrintTo(const WaylandRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class WaylandAskedFor : public ::testing::TestWithParam<WaylandRow>
+{
+};
+
+const QString kNeedsX = QStringLiteral(
+    "zelo: needs an X display (XWayland on a Wayland desktop); DISPLAY is not set");
+const QString kOnX = QStringLiteral("zelo: zelo.app: QT_QPA_PLATFORM=%1 asks for Wayland; "
+                                    "running on X (XWayland)");
+
+TEST_P(WaylandAskedFor, RunsOnXWhenThereIsADisplayAndSaysWhatIsMissingWhenNot)
+{
+    const WaylandRow &row = GetParam();
+    const QString display = qEnvironmentVariable("ZELO_TEST_DISPLAY");
+    if (row.display && display.isEmpty())
+        GTEST_SKIP() << "no test display (run inside scripts/with-services)";
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(row.platform));
+    // A Wayland desktop names its compositor; none serves it here.
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("zelo-test-no-compositor"));
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("QT_LOGGING_RULES"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("ZELO_AUDIO_SINK"), QStringLiteral("fakesink"));
+    if (row.display)
+        env.insert(QStringLiteral("DISPLAY"), display);
+    else
+        env.remove(QStringLiteral("DISPLAY"));
+    if (row.debug)
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelo.app.debug=true"));
+    QProcess player;
+    player.setProcessEnvironment(env);
+    player.start(kPlayer, {});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    if (!row.display) {
+        ASSERT_TRUE(player.waitForFinished(10000));
+        EXPECT_EQ(player.exitStatus(), QProcess::NormalExit) << "never an abort";
+        EXPECT_EQ(player.exitCode(), 1);
+        EXPECT_EQ(QString::fromLocal8Bit(player.readAllStandardError()).trimmed(), kNeedsX);
+        return;
+    }
+    // Up and running on X for a while, then ended as a session ends it.
+    testaudio::WaitFor([&] { return player.state() == QProcess::NotRunning; }, 1500);
+    ASSERT_EQ(player.state(), QProcess::Running) << player.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(player.processId()), SIGTERM);
+    ASSERT_TRUE(player.waitForFinished(10000));
+    EXPECT_EQ(player.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(player.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(player.readAllStandardError());
+    EXPECT_EQ(errors.contains(kOnX.arg(QString::fromLatin1(row.platform))), row.debug)
+        << errors.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, WaylandAskedFor,
+    ::testing::Values(WaylandRow { "AloneWithoutDisplay", "wayland", false, false },
+        WaylandRow { "FirstOfAListWithoutDisplay", "wayland;xcb", false, false },
+        WaylandRow { "AloneWithDisplay", "wayland", true, false },
+        WaylandRow { "FirstOfAListWithDisplaySaidAtDebugLevel", "wayland;xcb", true, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The player started offscreen without HOME, through an optional wrapper command (a

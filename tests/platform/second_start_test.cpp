@@ -327,20 +327,29 @@ TEST_F(SecondStart, OpenUriDoesWhatASecondStartWithThatFileDoes)
     EXPECT_TRUE(waitForUrl(m_tracks.at(1)));
 }
 
-TEST_F(SecondStart, VersionAndHelpDoNotReachTheRunningPlayer)
+TEST_F(SecondStart, OptionsDoNotReachTheRunningPlayer)
 {
     startFirst({ m_tracks.at(0) });
     ASSERT_TRUE(waitForUrl(m_tracks.at(0)));
     const QString track
         = Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") });
-    for (const QString &option : { QStringLiteral("--version"), QStringLiteral("--help") }) {
-        QProcess &process = launch({ option }, environment());
+    struct OptionStart
+    {
+        QString option;
+        int exitCode;
+        QString printed;
+    };
+    for (const OptionStart &start :
+        { OptionStart { QStringLiteral("--version"), 0, QStringLiteral("zelo 0.7\n") },
+            OptionStart { QStringLiteral("--help"), 0, QStringLiteral("Usage: zelo") },
+            OptionStart { QStringLiteral("--bogus"), 2,
+                QStringLiteral("zelo: unknown option '--bogus'") } }) {
+        QProcess &process = launch({ start.option, m_tracks.at(1) }, environment());
         ASSERT_TRUE(process.waitForFinished(10000));
-        EXPECT_EQ(process.exitCode(), 0);
-        const QString output = QString::fromLocal8Bit(process.readAllStandardOutput());
-        EXPECT_TRUE(output.contains(QStringLiteral("Version 0.7"))
-            || output.contains(QStringLiteral("Usage: zelo")))
-            << output.toStdString();
+        EXPECT_EQ(process.exitCode(), start.exitCode) << start.option.toStdString();
+        const QString output = QString::fromLocal8Bit(
+            process.readAllStandardOutput() + process.readAllStandardError());
+        EXPECT_TRUE(output.startsWith(start.printed)) << output.toStdString();
     }
     EXPECT_EQ(Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:trackid") }), track);
     EXPECT_EQ(PlayingUrl(), FileUrl(m_tracks.at(0)));
