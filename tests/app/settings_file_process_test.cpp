@@ -247,7 +247,7 @@ public:
     {
         QStringList lines;
         for (const QString &line : output.split(u'\n')) {
-            if (line.startsWith(QStringLiteral("zelo.settings:")))
+            if (line.startsWith(QStringLiteral("zelo: The settings ")))
                 lines.append(line);
         }
         return lines;
@@ -410,7 +410,7 @@ TEST_F(PlayerProcess, ALinkedSettingsFileIsReadAndWrittenThroughTheLink)
     start({});
     stop();
     const QString output = QString::fromLocal8Bit(player.readAll());
-    EXPECT_FALSE(output.contains(QStringLiteral("zelo.settings"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("The settings "))) << output.toStdString();
     EXPECT_EQ(QFileInfo(configFile).symLinkTarget(), target);
     EXPECT_EQ(stored(QStringLiteral("left")), QStringLiteral(" 3000"));
     EXPECT_EQ(stored(QStringLiteral("time")), QStringLiteral(" 0"));
