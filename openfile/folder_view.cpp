@@ -98,8 +98,7 @@ FolderView DriveView(const FileSystem &files, const QString &drive, const QStrin
     case RootAnswer::Folder:
         break;
     }
-    return Showing(
-        files, volumes, drive, CurrentFolderOn(files, volumes, drive, current), pattern);
+    return Showing(files, volumes, drive, CurrentFolderOn(files, volumes, drive, current), pattern);
 }
 
 FolderView OpenedFolderView(const FileSystem &files, const QString &folder,

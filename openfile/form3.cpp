@@ -198,7 +198,8 @@ void Form3::showVolumes()
         m_rootChecks.append(check);
         check->start([files = m_files, root, this] {
             const openfile::RootAnswer answer = openfile::AskRoot(files, root);
-            return modCommon::LatestRequest::Apply([this, root, answer] { markVolume(root, answer); });
+            return modCommon::LatestRequest::Apply(
+                [this, root, answer] { markVolume(root, answer); });
         });
     }
 }
@@ -211,8 +212,8 @@ void Form3::markVolume(const QString &root, openfile::RootAnswer answer)
         return;
     // Greyed, so it cannot be chosen from the list; the reason for a screen reader and
     // in the tooltip.
-    const QString reason = answer == openfile::RootAnswer::NotAnswering ? tr("not answering")
-                                                                        : tr("cannot be read");
+    const QString reason
+        = answer == openfile::RootAnswer::NotAnswering ? tr("not answering") : tr("cannot be read");
     item->setEnabled(false);
     item->setData(reason, Qt::AccessibleDescriptionRole);
     item->setToolTip(LiteralToolTip(QStringLiteral("%1 (%2)").arg(root, reason)));

@@ -76,7 +76,8 @@ RootAnswer RootChecks::ask(
     if (!question->readable) {
         if (!question->reported) {
             question->reported = true;
-            qCWarning(lcOpenFile, "The volume %s has not answered in %lld ms: shown as not answering",
+            qCWarning(lcOpenFile,
+                "The volume %s has not answered in %lld ms: shown as not answering",
                 qUtf8Printable(root), static_cast<long long>(m_bound.count()));
         }
         return RootAnswer::NotAnswering;

@@ -34,8 +34,7 @@ TEST(DriveList, KeepsRootAndRealVolumesAndLeavesPseudoAndSystemMountsOut)
 
 TEST(DriveList, UnreadableTableStillGivesTheRoot)
 {
-    EXPECT_EQ(
-        openfile::VolumesFromMounts(QByteArray()), QStringList { "/" });
+    EXPECT_EQ(openfile::VolumesFromMounts(QByteArray()), QStringList { "/" });
     EXPECT_EQ(openfile::MountedVolumes().value(0), "/");
 }
 
