@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
@@ -153,6 +154,15 @@ protected:
         m_asked += QString::fromUtf8(m_fuse.readAllStandardOutput());
         return static_cast<int>(m_asked.count(QStringLiteral("getattr\n")));
     }
+    // Opens a folder of the tree by the keyboard.
+    void openInTree(const QString &name)
+    {
+        const QList<QTreeWidgetItem *> found
+            = m_form->Dir1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        m_form->Dir1->setCurrentItem(found.first());
+        QTest::keyPress(m_form->Dir1, Qt::Key_Return);
+    }
     // True when the window's timers go on: the window thread waits on nothing.
     [[nodiscard]] static bool windowAnswers()
     {
@@ -177,8 +187,9 @@ protected:
 };
 
 // Every volume shows at once and the live one lists while the dead one is asked; the dead
-// one is then greyed as not answering, and choosing it anyway leaves the window as it
-// was, answering. A second opening asks the dead root no more than the first.
+// one is then greyed as not answering, and choosing it anyway, or its mount point in the
+// tree, leaves the window as it was, answering. A second opening asks the dead root no
+// more than the first.
 TEST_F(DeadMount, OtherVolumesListAndOpenWhileOneDoesNotAnswer)
 {
     if (m_parent)
@@ -212,6 +223,18 @@ TEST_F(DeadMount, OtherVolumesListAndOpenWhileOneDoesNotAnswer)
     EXPECT_EQ(m_form->Drive1->currentText(), shown);
     EXPECT_EQ(m_form->Dir1->path(), m_live);
     EXPECT_EQ(hostile::ShownToolTip(), QStringLiteral("The drive %1 does not answer.").arg(m_dead));
+
+    // The folder that holds the dead mount point lists it among its subfolders; opening
+    // it is refused at once, without asking it again.
+    const QString base = QDir::cleanPath(m_dir.path());
+    openInTree(QFileInfo(base).fileName());
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(m_form->Dir1->path(), base);
+    openInTree(QStringLiteral("dead"));
+    EXPECT_TRUE(windowAnswers());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(m_form->Dir1->path(), base);
+    EXPECT_EQ(hostile::ShownToolTip(), QStringLiteral("The folder %1 cannot be read.").arg(m_dead));
 
     // The window closes and opens again while the first question is still stuck.
     m_form->close();
