@@ -204,10 +204,15 @@ void Form3::showVolumes()
     }
 }
 
+QStandardItem *Form3::volumeItem(const QString &root) const
+{
+    const auto *model = qobject_cast<const QStandardItemModel *>(Drive1->model());
+    return model != nullptr ? model->item(Drive1->findText(root)) : nullptr;
+}
+
 void Form3::markVolume(const QString &root, openfile::RootAnswer answer)
 {
-    auto *model = qobject_cast<QStandardItemModel *>(Drive1->model());
-    QStandardItem *item = model != nullptr ? model->item(Drive1->findText(root)) : nullptr;
+    QStandardItem *item = volumeItem(root);
     if (item == nullptr || answer == openfile::RootAnswer::Folder)
         return;
     // Greyed, so it cannot be chosen from the list; the reason for a screen reader and
@@ -221,8 +226,7 @@ void Form3::markVolume(const QString &root, openfile::RootAnswer answer)
 
 bool Form3::isVolumeAvailable(const QString &root) const
 {
-    const auto *model = qobject_cast<const QStandardItemModel *>(Drive1->model());
-    const QStandardItem *item = model != nullptr ? model->item(Drive1->findText(root)) : nullptr;
+    const QStandardItem *item = volumeItem(root);
     return item != nullptr && item->isEnabled();
 }
 

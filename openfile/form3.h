@@ -14,6 +14,7 @@ class ISettingsStore;
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QStandardItem;
 
 namespace modCommon {
 class LatestRequest;
@@ -102,6 +103,8 @@ private:
     // answers.
     void showVolumes();
     void markVolume(const QString &root, openfile::RootAnswer answer);
+    // The drive list's item for root, or null.
+    [[nodiscard]] QStandardItem *volumeItem(const QString &root) const;
     void openFolder(const QString &path);
     // Shows a step's view, or its refusal's notice.
     void showView(const openfile::FolderView &view);
