@@ -14,6 +14,8 @@
 #include "support/hostile_text.h"
 #include "support/outside_program.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,14 @@ bool IsMounted(const QString &path)
     QFile mounts(QStringLiteral("/proc/self/mounts"));
     return mounts.open(QIODevice::ReadOnly)
         && openfile::VolumesFromMounts(mounts.readAll()).contains(path);
+}
+
+// What a screen reader hears as the description of the drive list's row.
+QString AccessibleDescription(QComboBox *list, int row)
+{
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list->view());
+    QAccessibleInterface *item = rows != nullptr ? rows->child(row) : nullptr;
+    return item != nullptr ? item->text(QAccessible::Description) : QString();
 }
 
 // Runs the test that called it again under "unshare --mount", and passes, fails or skips
@@ -211,8 +221,7 @@ TEST_F(DeadMount, OtherVolumesListAndOpenWhileOneDoesNotAnswer)
 
     const int dead = m_form->Drive1->findText(m_dead);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_form->isVolumeAvailable(m_dead); }, 30000));
-    EXPECT_EQ(
-        m_form->Drive1->itemData(dead, Qt::AccessibleDescriptionRole).toString(), "not answering");
+    EXPECT_EQ(AccessibleDescription(m_form->Drive1, dead), "not answering");
     EXPECT_TRUE(m_form->isVolumeAvailable(m_form->Drive1->currentText()));
     EXPECT_TRUE(windowAnswers());
 
