@@ -4,7 +4,6 @@
 #include "openfile/logging.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -22,14 +21,6 @@ const QSet<QByteArray> &PseudoTypes()
         "sysfs", "tmpfs", "tracefs", "nfsd", "overlay", "fuse.gvfsd-fuse", "fuse.portal",
         "fuse.snapfuse", "fuse.lxcfs", "fuse.xdg-document-portal", "fuse.appimagefuse" };
     return types;
-}
-
-// Network file systems: their mount points are never touched while listing.
-bool IsNetworkType(const QByteArray &type)
-{
-    static const QSet<QByteArray> types { "nfs", "nfs4", "cifs", "smb3", "smbfs", "fuse.sshfs",
-        "sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ceph", "glusterfs" };
-    return types.contains(type);
 }
 
 bool IsSystemMountPoint(const QString &path)
@@ -68,14 +59,9 @@ QString DecodeMountField(const QByteArray &field)
     return QFile::decodeName(bytes);
 }
 
-bool RealIsFolder(const QString &path)
-{
-    return QFileInfo(path).isDir();
-}
-
 } // namespace
 
-QStringList VolumesFromMounts(const QByteArray &mountsText, bool (*isFolder)(const QString &))
+QStringList VolumesFromMounts(const QByteArray &mountsText)
 {
     QStringList volumes { QStringLiteral("/") };
     for (const QByteArray &line : mountsText.split('\n')) {
@@ -87,8 +73,6 @@ QStringList VolumesFromMounts(const QByteArray &mountsText, bool (*isFolder)(con
         if (!path.startsWith(u'/') || path == u'/' || volumes.contains(path))
             continue;
         if (PseudoTypes().contains(type) || IsSystemMountPoint(path))
-            continue;
-        if (!IsNetworkType(type) && !isFolder(path))
             continue;
         volumes.append(path);
     }
@@ -107,7 +91,7 @@ QStringList MountedVolumes()
         return { QStringLiteral("/") };
     }
     // The table's size is unknown ahead (it reads as 0 bytes), so read to its end.
-    return VolumesFromMounts(mounts.readAll(), RealIsFolder);
+    return VolumesFromMounts(mounts.readAll());
 }
 
 bool IsWithin(const QString &path, const QString &folder)

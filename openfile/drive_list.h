@@ -11,12 +11,13 @@ namespace openfile {
 // The volumes a user would open, from the text of a mounts table (the format of
 // /proc/self/mounts): "/" first, then each real file system by mount path. Pseudo file
 // systems, snap images, system mount points and duplicate mount points are left out.
-// isFolder tells whether a local mount point is a folder (bind mounts of single files are
-// dropped); it is never asked about network file systems, which may not answer.
-[[nodiscard]] QStringList VolumesFromMounts(
-    const QByteArray &mountsText, bool (*isFolder)(const QString &path));
+// Nothing but the text is read: a volume that does not answer (a dead network share) is
+// listed as readily as any other, and whether each one can be read is asked apart
+// (RootChecks).
+[[nodiscard]] QStringList VolumesFromMounts(const QByteArray &mountsText);
 
-// The volumes of this machine now; "/" alone when the mounts table cannot be read.
+// The volumes of this machine now, from its mount table alone; "/" alone when the table
+// cannot be read.
 [[nodiscard]] QStringList MountedVolumes();
 
 // The volume of the list whose mount path holds path (the longest one that does); "/"

@@ -9,7 +9,15 @@ namespace openfile {
 
 FileSystem RealFileSystem()
 {
-    return { MountedVolumes, IsReadableFolder, Subfolders, MatchingFiles, DefaultFolder };
+    // One for the run: a root stuck in a dead mount stays asked across openings.
+    static const auto machineRoots = std::make_shared<RootChecks>();
+    return { MountedVolumes, IsReadableFolder, Subfolders, MatchingFiles, DefaultFolder,
+        machineRoots };
+}
+
+RootAnswer AskRoot(const FileSystem &files, const QString &root)
+{
+    return files.rootChecks->ask(root, files.isReadableFolder);
 }
 
 } // namespace openfile

@@ -24,12 +24,24 @@ FolderView Showing(const FileSystem &files, const QStringList &volumes, const QS
     return view;
 }
 
+// Whether folder can be read. Its volume's root is asked first, through the root checks,
+// so a folder on a volume that does not answer is refused within their bound, and no
+// thread waits on that volume but the one question about its root.
+bool CanRead(const FileSystem &files, const QStringList &volumes, const QString &folder)
+{
+    const QString volume = VolumeOf(volumes, folder);
+    const RootAnswer root = AskRoot(files, volume);
+    if (folder == volume || root == RootAnswer::NotAnswering)
+        return root == RootAnswer::Folder;
+    return files.isReadableFolder(folder);
+}
+
 // The drive's current folder, or its root when that is gone or lies elsewhere.
-QString CurrentFolderOn(
-    const FileSystem &files, const QString &drive, const CurrentFolders &current)
+QString CurrentFolderOn(const FileSystem &files, const QStringList &volumes, const QString &drive,
+    const CurrentFolders &current)
 {
     QString folder = current.of(drive);
-    if (!IsWithin(folder, drive) || !files.isReadableFolder(folder))
+    if (!IsWithin(folder, drive) || !CanRead(files, volumes, folder))
         return drive;
     return folder;
 }
@@ -48,13 +60,13 @@ FolderView OpeningView(const FileSystem &files, const QString &savedFolder,
     const QString &pattern)
 {
     const QString fallbackFolder = files.defaultFolder();
-    QString folder = FolderText(savedFolder);
-    if (!files.isReadableFolder(folder))
-        folder = fallbackFolder;
     const QStringList offered = volumes.isEmpty() ? files.mountedVolumes() : volumes;
+    QString folder = FolderText(savedFolder);
+    if (!CanRead(files, offered, folder))
+        folder = fallbackFolder;
     const QString fallbackDrive = VolumeOf(offered, fallbackFolder);
     QString drive = FolderText(savedDrive);
-    if (!offered.contains(drive) || !files.isReadableFolder(drive))
+    if (!offered.contains(drive) || !CanRead(files, offered, drive))
         drive = fallbackDrive;
 
     FolderView view;
@@ -67,7 +79,8 @@ FolderView OpeningView(const FileSystem &files, const QString &savedFolder,
         const QString holder = VolumeOf(offered, folder);
         CurrentFolders updated = current;
         updated.set(holder, folder);
-        view = Showing(files, offered, drive, CurrentFolderOn(files, drive, updated), pattern);
+        view = Showing(
+            files, offered, drive, CurrentFolderOn(files, offered, drive, updated), pattern);
         view.currentFolders.prepend({ holder, folder });
     }
     view.volumes = offered;
@@ -77,15 +90,21 @@ FolderView OpeningView(const FileSystem &files, const QString &savedFolder,
 FolderView DriveView(const FileSystem &files, const QString &drive, const QStringList &volumes,
     const CurrentFolders &current, const QString &pattern)
 {
-    if (!files.isReadableFolder(drive))
+    switch (AskRoot(files, drive)) {
+    case RootAnswer::NotAnswering:
+        return Refused(FolderView::Refusal::DriveNotAnswering);
+    case RootAnswer::NotAFolder:
         return Refused(FolderView::Refusal::Drive);
-    return Showing(files, volumes, drive, CurrentFolderOn(files, drive, current), pattern);
+    case RootAnswer::Folder:
+        break;
+    }
+    return Showing(files, volumes, drive, CurrentFolderOn(files, volumes, drive, current), pattern);
 }
 
 FolderView OpenedFolderView(const FileSystem &files, const QString &folder,
     const QString &shownDrive, const QStringList &volumes, const QString &pattern)
 {
-    if (!files.isReadableFolder(folder))
+    if (!CanRead(files, volumes, folder))
         return Refused(FolderView::Refusal::Folder);
     return Showing(files, volumes, shownDrive, folder, pattern);
 }

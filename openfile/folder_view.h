@@ -21,6 +21,8 @@ struct FolderView
         None,
         // The chosen drive cannot be read: the drive list goes back to the drive shown.
         Drive,
+        // The chosen drive does not answer within the root checks' bound: the same.
+        DriveNotAnswering,
         // The chosen folder cannot be read.
         Folder,
     };
@@ -45,12 +47,14 @@ struct FolderView
 // folder's volume, when they cannot be read. A folder that lies on the saved drive comes
 // back on it, as it was saved; a folder on another volume becomes that volume's current
 // folder, and the drive shows its own current folder. volumes, when not empty, stands in
-// for this machine's.
+// for this machine's. A folder or drive on a volume whose root does not answer within the
+// root checks' bound falls back as one that cannot be read.
 [[nodiscard]] FolderView OpeningView(const FileSystem &files, const QString &savedFolder,
     const QString &savedDrive, const QStringList &volumes, const CurrentFolders &current,
     const QString &pattern);
 
-// The drive list changed to drive: its current folder, or its root when that is gone.
+// The drive list changed to drive: its current folder, or its root when that is gone;
+// refused when its root cannot be read or does not answer within the root checks' bound.
 [[nodiscard]] FolderView DriveView(const FileSystem &files, const QString &drive,
     const QStringList &volumes, const CurrentFolders &current, const QString &pattern);
 

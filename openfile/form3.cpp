@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QToolTip>
 
 namespace {
@@ -109,6 +110,10 @@ void Form3::Load()
     placeFromSettings();
     const QString savedFolder = m_settings.GetSetting(QStringLiteral("lastpath"), QString());
     const QString savedDrive = m_settings.GetSetting(QStringLiteral("lastdrive"), QString());
+    // Every volume shows at once, from the mount table; their roots are asked apart.
+    if (m_volumes.isEmpty())
+        m_volumes = m_files.mountedVolumes();
+    showVolumes();
     m_navigation->start([files = m_files, savedFolder, savedDrive, volumes = m_volumes,
                             current = m_currentFolders, pattern = m_pattern, this] {
         const openfile::FolderView view
@@ -146,10 +151,14 @@ void Form3::Drive1_Change()
         const openfile::FolderView view
             = openfile::DriveView(files, drive, volumes, current, pattern);
         return modCommon::LatestRequest::Apply([this, view, drive] {
-            if (view.refusal == openfile::FolderView::Refusal::Drive) {
+            if (view.refusal == openfile::FolderView::Refusal::Drive
+                || view.refusal == openfile::FolderView::Refusal::DriveNotAnswering) {
                 const QSignalBlocker quiet(Drive1);
                 Drive1->setCurrentIndex(Drive1->findText(m_shownDrive));
-                showNotice(Drive1, tr("The drive %1 cannot be read.").arg(drive));
+                showNotice(Drive1,
+                    view.refusal == openfile::FolderView::Refusal::Drive
+                        ? tr("The drive %1 cannot be read.").arg(drive)
+                        : tr("The drive %1 does not answer.").arg(drive));
                 return;
             }
             showView(view);
@@ -173,13 +182,59 @@ void Form3::openFolder(const QString &path)
     });
 }
 
-void Form3::showView(const openfile::FolderView &view)
+void Form3::showVolumes()
 {
-    if (!view.volumes.isEmpty()) {
-        m_volumes = view.volumes;
+    {
         const QSignalBlocker quiet(Drive1);
         Drive1->clear();
         Drive1->addItems(m_volumes);
+    }
+    qDeleteAll(m_rootChecks);
+    m_rootChecks.clear();
+    // Each root on its own: one that does not answer holds up none of the others.
+    for (const QString &root : std::as_const(m_volumes)) {
+        auto *check = new modCommon::LatestRequest(this);
+        check->setObjectName(QStringLiteral("RootCheck"));
+        m_rootChecks.append(check);
+        check->start([files = m_files, root, this] {
+            const openfile::RootAnswer answer = openfile::AskRoot(files, root);
+            return modCommon::LatestRequest::Apply(
+                [this, root, answer] { markVolume(root, answer); });
+        });
+    }
+}
+
+QStandardItem *Form3::volumeItem(const QString &root) const
+{
+    const auto *model = qobject_cast<const QStandardItemModel *>(Drive1->model());
+    return model != nullptr ? model->item(Drive1->findText(root)) : nullptr;
+}
+
+void Form3::markVolume(const QString &root, openfile::RootAnswer answer)
+{
+    QStandardItem *item = volumeItem(root);
+    if (item == nullptr || answer == openfile::RootAnswer::Folder)
+        return;
+    // Greyed, so it cannot be chosen from the list; the reason for a screen reader and
+    // in the tooltip.
+    const QString reason
+        = answer == openfile::RootAnswer::NotAnswering ? tr("not answering") : tr("cannot be read");
+    item->setEnabled(false);
+    item->setData(reason, Qt::AccessibleDescriptionRole);
+    item->setToolTip(LiteralToolTip(QStringLiteral("%1 (%2)").arg(root, reason)));
+}
+
+bool Form3::isVolumeAvailable(const QString &root) const
+{
+    const QStandardItem *item = volumeItem(root);
+    return item != nullptr && item->isEnabled();
+}
+
+void Form3::showView(const openfile::FolderView &view)
+{
+    if (!view.volumes.isEmpty() && view.volumes != m_volumes) {
+        m_volumes = view.volumes;
+        showVolumes();
     }
     m_shownDrive = view.drive;
     {

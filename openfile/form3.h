@@ -2,8 +2,10 @@
 #pragma once
 
 #include "openfile/file_system.h"
+#include "openfile/root_checks.h"
 #include "platform/window_place.h"
 
+#include <QList>
 #include <QStringList>
 #include <QWidget>
 
@@ -12,6 +14,7 @@ class ISettingsStore;
 class QComboBox;
 class QListWidget;
 class QPushButton;
+class QStandardItem;
 
 namespace modCommon {
 class LatestRequest;
@@ -42,7 +45,8 @@ public:
     // The loading steps: place from "left3"/"top3" (just right of the main window when
     // nothing is stored), then folder from "lastpath" and drive from "lastdrive" (each falling
     // back when it no longer exists or cannot be read); the lists fill once the folder has
-    // been read.
+    // been read. The drive list shows every mounted volume at once; a volume whose root
+    // does not answer within the root checks' bound is greyed as not answering.
     void Load();
     // Closes the window as the player shuts down: the closing steps run without playback.
     void UnloadForShutdown();
@@ -52,14 +56,20 @@ public:
     // Reads folders and drives through files instead of this machine's file system; call
     // before Load.
     void setFileSystem(openfile::FileSystem files) { m_files = std::move(files); }
-    // True while a folder or drive is being read.
+    // True while a folder or drive is being read (not while the drive list's roots are
+    // asked whether they answer).
     [[nodiscard]] bool isReading() const;
+    // False for a drive of the list shown as unavailable: its root did not answer within
+    // the bound, or answered that it cannot be read.
+    [[nodiscard]] bool isVolumeAvailable(const QString &root) const;
 
     // The file type list: "MPEG Audio files" ("*.mp3") or "MS-Audio Files" ("*.wma").
     QListWidget *List1 = nullptr;
     // The folder list; its path is the folder the file list shows.
     openfile::FolderList *Dir1 = nullptr;
-    // The drive list: the mounted volumes, each shown as its mount path.
+    // The drive list: the mounted volumes, each shown as its mount path; one whose root does
+    // not answer (or cannot be read) is greyed, with the reason as its accessible
+    // description.
     QComboBox *Drive1 = nullptr;
     // The file list: the files of Dir1's folder that match the chosen type.
     openfile::FileListBox *File1 = nullptr;
@@ -89,6 +99,12 @@ private:
     void File1_DblClick();
     void Command1_Click();
 
+    // Fills the drive list with m_volumes and asks each root, on its own, whether it
+    // answers.
+    void showVolumes();
+    void markVolume(const QString &root, openfile::RootAnswer answer);
+    // The drive list's item for root, or null.
+    [[nodiscard]] QStandardItem *volumeItem(const QString &root) const;
     void openFolder(const QString &path);
     // Shows a step's view, or its refusal's notice.
     void showView(const openfile::FolderView &view);
@@ -105,6 +121,8 @@ private:
     // list for another type; each only the latest.
     modCommon::LatestRequest *m_navigation = nullptr;
     modCommon::LatestRequest *m_listing = nullptr;
+    // The questions whether the drive list's roots answer, one for each.
+    QList<modCommon::LatestRequest *> m_rootChecks;
     QStringList m_volumes;
     // The drive whose tree is on show (the drive list shows another one while it is read).
     QString m_shownDrive;

@@ -5,14 +5,6 @@
 
 namespace {
 
-QStringList g_asked;
-
-bool FolderUnlessNamedFile(const QString &path)
-{
-    g_asked.append(path);
-    return !path.endsWith(QStringLiteral(".img"));
-}
-
 TEST(DriveList, KeepsRootAndRealVolumesAndLeavesPseudoAndSystemMountsOut)
 {
     const QByteArray mounts = "overlay / overlay rw,relatime 0 0\n"
@@ -33,17 +25,16 @@ TEST(DriveList, KeepsRootAndRealVolumesAndLeavesPseudoAndSystemMountsOut)
                               "/dev/sdd1 /srv/disk.img ext4 rw 0 0\n"
                               "\n"
                               "garbage\n";
-    g_asked.clear();
-    EXPECT_EQ(openfile::VolumesFromMounts(mounts, FolderUnlessNamedFile),
-        (QStringList {
-            "/", "/home", "/media/ann/USB STICK", "/mnt/share", "/run/media/ann/Disk" }));
-    EXPECT_FALSE(g_asked.contains(QStringLiteral("/mnt/share")));
+    // Only the text is read: a volume is listed whether it answers or not, and a single
+    // file's bind mount is left to its root check.
+    EXPECT_EQ(openfile::VolumesFromMounts(mounts),
+        (QStringList { "/", "/home", "/media/ann/USB STICK", "/mnt/share", "/run/media/ann/Disk",
+            "/srv/disk.img" }));
 }
 
 TEST(DriveList, UnreadableTableStillGivesTheRoot)
 {
-    EXPECT_EQ(
-        openfile::VolumesFromMounts(QByteArray(), FolderUnlessNamedFile), QStringList { "/" });
+    EXPECT_EQ(openfile::VolumesFromMounts(QByteArray()), QStringList { "/" });
     EXPECT_EQ(openfile::MountedVolumes().value(0), "/");
 }
 

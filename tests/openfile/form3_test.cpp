@@ -595,6 +595,8 @@ struct DeadPath
     [[nodiscard]] openfile::FileSystem files() const
     {
         openfile::FileSystem files = openfile::RealFileSystem();
+        // The test answers when it is ready, however long that takes.
+        files.rootChecks = std::make_shared<openfile::RootChecks>(std::chrono::minutes(1));
         const auto real = files.isReadableFolder;
         files.isReadableFolder = [real, dead = path, gate = gate, readable = readable,
                                      asked = asked](const QString &folder) {
