@@ -4,6 +4,7 @@
 #include "app/display_check.h"
 #include "app/shutdown_signals.h"
 #include "app/window_trace.h"
+#include "common/native_path.h"
 #include "common/startup_trace.h"
 #include "common/version.h"
 #include "desktop/desktop.h"
@@ -22,7 +23,6 @@
 #include "playlist/playlist_store.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -57,11 +57,13 @@ bool printInformation(const QStringList &arguments)
     return false;
 }
 
+// Arguments are file names, and file names are bytes: each keeps the bytes that are not
+// UTF-8, so that such a name still opens.
 QStringList rawArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(modCommon::PathFromNativeBytes(QByteArray(argv[i])));
     return arguments;
 }
 
@@ -78,10 +80,19 @@ int main(int argc, char **argv)
     if (printInformation(arguments))
         return 0;
     // One player per session: a player that runs already gets the files, and this start ends.
-    const QStringList files = FileArguments(arguments, QDir::currentPath());
+    const QStringList files = FileArguments(arguments, modCommon::CurrentFolder());
     InstanceBus instance;
-    if (instance.claim(files, kHandOverTimeoutMs) == InstanceBus::Claim::HandedOver)
+    switch (instance.claim(files, kHandOverTimeoutMs)) {
+    case InstanceBus::Claim::HandedOver:
         return 0;
+    case InstanceBus::Claim::Refused:
+        std::fprintf(stderr, "zelo: the running player refused the files: %s\n",
+            qUtf8Printable(instance.refusal()));
+        return 1;
+    case InstanceBus::Claim::Player:
+    case InstanceBus::Claim::Alone:
+        break;
+    }
     // The player restores window positions, which only X11 (or XWayland) allows.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -149,7 +160,7 @@ int main(int argc, char **argv)
         form1.Load(QString());
         form1.openFiles(files);
     } else {
-        form1.Load(CommandLineText(arguments, QDir::currentPath()));
+        form1.Load(CommandLineText(arguments, modCommon::CurrentFolder()));
     }
     graphs.DropPrepared();
     TraceWindowMapped(form1);

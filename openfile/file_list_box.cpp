@@ -1,7 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/file_list_box.h"
 
+#include "common/native_path.h"
+
 namespace openfile {
+namespace {
+
+// The name as the folder holds it; the row shows it with U+FFFD for bytes that are no UTF-8.
+constexpr int kNameRole = Qt::UserRole;
+
+QString nameOf(const QListWidgetItem *item)
+{
+    return item->data(kNameRole).toString();
+}
+
+} // namespace
 
 FileListBox::FileListBox(QWidget *parent)
     : QListWidget(parent)
@@ -14,14 +27,14 @@ FileListBox::FileListBox(QWidget *parent)
     connect(this, &QListWidget::itemSelectionChanged, this, [this]() {
         const int row = selectedRow();
         if (!m_filling && row >= 0)
-            emit fileClicked(item(row)->text());
+            emit fileClicked(nameOf(item(row)));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *clicked) {
         if (clicked->isSelected() && row(clicked) == m_rowBeforePress)
-            emit fileClicked(clicked->text());
+            emit fileClicked(nameOf(clicked));
     });
     connect(this, &QListWidget::itemDoubleClicked, this,
-        [this](QListWidgetItem *clicked) { emit fileDoubleClicked(clicked->text()); });
+        [this](QListWidgetItem *clicked) { emit fileDoubleClicked(nameOf(clicked)); });
 }
 
 void FileListBox::showFiles(const QString &folder, const QStringList &names)
@@ -29,7 +42,10 @@ void FileListBox::showFiles(const QString &folder, const QStringList &names)
     m_path = folder;
     m_filling = true;
     clear();
-    addItems(names);
+    for (const QString &name : names) {
+        auto *row = new QListWidgetItem(modCommon::DisplayedPath(name), this);
+        row->setData(kNameRole, name);
+    }
     m_filling = false;
 }
 

@@ -2,12 +2,14 @@
 #include "platform/instance_bus.h"
 
 #include "common/startup_trace.h"
+#include "platform/bus_paths.h"
+#include "platform/logging.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
-#include <QDir>
 
 namespace {
 
@@ -15,13 +17,14 @@ const QString kConnection = QStringLiteral("zelo-instance");
 const QString kName = QStringLiteral("org.zelo.Zelo");
 const QString kPath = QStringLiteral("/org/zelo/Zelo");
 const QString kInterface = QStringLiteral("org.zelo.Zelo");
+const QString kRefused = QStringLiteral("org.zelo.Zelo.Error.Refused");
 // The owner may leave between our request for the name and our call; then try again.
 constexpr int kAttempts = 3;
 
 } // namespace
 
 // The interface org.zelo.Zelo of the running player.
-class InstanceAdaptor final : public QDBusAbstractAdaptor
+class InstanceAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.zelo.Zelo")
@@ -35,12 +38,14 @@ public:
 public slots:
     void Open(const QStringList &paths)
     {
-        // Only absolute paths name a file here; a caller's current folder is not ours.
-        QStringList files;
-        for (const QString &path : paths) {
-            if (QDir::isAbsolutePath(path))
-                files.append(path);
+        const buspaths::Received received = buspaths::FromWire(paths);
+        if (!received.refusal.isEmpty()) {
+            qCWarning(lcRemote, "Refused an Open call from %s: %s", qUtf8Printable(message().service()),
+                qUtf8Printable(received.refusal));
+            sendErrorReply(kRefused, received.refusal);
+            return;
         }
+        const QStringList files = received.paths;
         if (files.isEmpty() && !paths.isEmpty())
             return;
         // The caller gets its answer now; playing may take a while.
@@ -89,13 +94,22 @@ InstanceBus::Claim InstanceBus::claim(const QStringList &paths, int timeoutMs)
         }
         QDBusMessage open
             = QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("Open"));
-        open << paths;
+        QStringList wire;
+        wire.reserve(paths.size());
+        for (const QString &path : paths)
+            wire.append(buspaths::WireForm(path));
+        open << wire;
         const QDBusMessage answer = bus.call(open, QDBus::Block, timeoutMs);
         if (answer.type() == QDBusMessage::ReplyMessage) {
             disconnect();
             return Claim::HandedOver;
         }
         const QString error = answer.errorName();
+        if (error == kRefused) {
+            m_refusal = answer.errorMessage();
+            disconnect();
+            return Claim::Refused;
+        }
         if (error != QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")
             && error != QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
             break;

@@ -4,6 +4,7 @@
 // The two D-Bus interfaces of the MPRIS object. Used only by MprisService.
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
@@ -46,7 +47,7 @@ private:
 };
 
 // org.mpris.MediaPlayer2.Player: the transport, the track and the volume.
-class MprisPlayerAdaptor final : public QDBusAbstractAdaptor
+class MprisPlayerAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -93,6 +94,8 @@ public slots:
     // Offsets and positions in microseconds.
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
+    // A URI longer than a file: URL of a path the kernel opens, or one that names no local
+    // file, is refused with InvalidArgs.
     void OpenUri(const QString &uri);
 
 signals:

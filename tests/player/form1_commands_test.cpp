@@ -129,7 +129,7 @@ TEST_F(Commands, ThreeDroppedFilesLeaveTheThirdAsTheOnlyEntryPlaying)
         { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(state().curtrack, 0);
-    EXPECT_EQ(playing(), QStringLiteral("/n//c.mp3"));
+    EXPECT_EQ(playing(), QStringLiteral("/n/c.mp3"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("/n/"));
     EXPECT_EQ(form->Label6->text(), QStringLiteral("c.mp3"));
 }
@@ -158,7 +158,7 @@ TEST_F(Commands, DropEventsCarryOnlyLocalFiles)
         QUrl::fromLocalFile(QStringLiteral("/m/a b#1.mp3")) });
     drop(files);
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/m/a b#1.mp3") });
-    EXPECT_EQ(playing(), QStringLiteral("/m//a b#1.mp3"));
+    EXPECT_EQ(playing(), QStringLiteral("/m/a b#1.mp3"));
 }
 
 } // namespace
