@@ -8,7 +8,6 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusContext>
 #include <QDBusMessage>
 
 namespace {
@@ -24,7 +23,7 @@ constexpr int kAttempts = 3;
 } // namespace
 
 // The interface org.zelo.Zelo of the running player.
-class InstanceAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext
+class InstanceAdaptor final : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.zelo.Zelo")
@@ -36,13 +35,16 @@ public:
     }
 
 public slots:
-    void Open(const QStringList &paths)
+    // The call's message comes last (not part of the method's D-Bus signature), so that a
+    // refusal can be its reply.
+    void Open(const QStringList &paths, const QDBusMessage &call)
     {
         const buspaths::Received received = buspaths::FromWire(paths);
         if (!received.refusal.isEmpty()) {
-            qCWarning(lcRemote, "Refused an Open call from %s: %s", qUtf8Printable(message().service()),
+            qCWarning(lcRemote, "Refused an Open call from %s: %s", qUtf8Printable(call.service()),
                 qUtf8Printable(received.refusal));
-            sendErrorReply(kRefused, received.refusal);
+            call.setDelayedReply(true);
+            QDBusConnection(kConnection).send(call.createErrorReply(kRefused, received.refusal));
             return;
         }
         const QStringList files = received.paths;

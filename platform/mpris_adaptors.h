@@ -4,7 +4,7 @@
 // The two D-Bus interfaces of the MPRIS object. Used only by MprisService.
 
 #include <QDBusAbstractAdaptor>
-#include <QDBusContext>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
@@ -47,7 +47,7 @@ private:
 };
 
 // org.mpris.MediaPlayer2.Player: the transport, the track and the volume.
-class MprisPlayerAdaptor final : public QDBusAbstractAdaptor, protected QDBusContext
+class MprisPlayerAdaptor final : public QDBusAbstractAdaptor
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
@@ -95,8 +95,9 @@ public slots:
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
     // A URI longer than a file: URL of a path the kernel opens, or one that names no local
-    // file, is refused with InvalidArgs.
-    void OpenUri(const QString &uri);
+    // file, is refused with InvalidArgs. The call's message comes last (not part of the
+    // method's D-Bus signature) so that the refusal can be its reply.
+    void OpenUri(const QString &uri, const QDBusMessage &call);
 
 signals:
     // The position jumped; in microseconds.

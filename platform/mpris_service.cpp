@@ -159,15 +159,16 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     m_service.target().setPosition(trackId.path(), position);
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString &uri)
+void MprisPlayerAdaptor::OpenUri(const QString &uri, const QDBusMessage &call)
 {
     if (uri.size() > buspaths::kLongestUrl || !modCommon::LocalPathOfUrl(uri)) {
         const QString refusal
             = QStringLiteral("the URI (%1 characters) names no local file the player can open")
                   .arg(uri.size());
-        qCWarning(lcRemote, "Refused OpenUri from %s: %s", qUtf8Printable(message().service()),
+        qCWarning(lcRemote, "Refused OpenUri from %s: %s", qUtf8Printable(call.service()),
             qUtf8Printable(refusal));
-        sendErrorReply(QDBusError::InvalidArgs, refusal);
+        call.setDelayedReply(true);
+        QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::InvalidArgs, refusal));
         return;
     }
     m_service.target().openUri(uri);
