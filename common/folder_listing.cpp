@@ -15,8 +15,8 @@ QStringList ListFiles(const QString &folder, const QStringList &patterns)
     if (folder.isEmpty())
         return {};
     if (!IsListableFolder(folder)) {
-        qCDebug(lcCommon, "%s is no folder that can be listed",
-            qUtf8Printable(DisplayedPath(folder)));
+        qCDebug(
+            lcCommon, "%s is no folder that can be listed", qUtf8Printable(DisplayedPath(folder)));
         return {};
     }
     // Files only: links to files count, broken links and dot files do not. The names keep

@@ -35,7 +35,9 @@ FileKind kindOfEntry(int folder, const dirent &entry)
     default:
         return FileKind::Other;
     }
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstatat(folder, entry.d_name, &info, 0) != 0)
         return FileKind::Missing;
     return kindOfMode(info.st_mode);
@@ -48,7 +50,9 @@ FileKind KindOf(const QString &path)
     if (path.isEmpty())
         return FileKind::Missing;
     const QByteArray bytes = NativeBytesFromPath(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (bytes.contains('\0') || ::stat(bytes.constData(), &info) != 0)
         return FileKind::Missing;
     return kindOfMode(info.st_mode);

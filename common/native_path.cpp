@@ -83,8 +83,7 @@ void appendUtf8(QByteArray &bytes, char32_t codePoint)
 
 // Walks the UTF-16 units of text: each code point of a valid pair or a single unit goes to
 // whole(codePoint), each lone surrogate to lone(unit).
-template<typename Whole, typename Lone>
-void walkUnits(const QString &text, Whole whole, Lone lone)
+template <typename Whole, typename Lone> void walkUnits(const QString &text, Whole whole, Lone lone)
 {
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -167,7 +166,8 @@ bool IsPlainText(const QString &path)
     if (!hasSurrogates(path))
         return true;
     bool plain = true;
-    walkUnits(path, [](char32_t) {}, [&plain](char16_t) { plain = false; });
+    walkUnits(
+        path, [](char32_t) {}, [&plain](char16_t) { plain = false; });
     return plain;
 }
 
@@ -178,8 +178,7 @@ QString DisplayedPath(const QString &path)
     QString shown;
     shown.reserve(path.size());
     walkUnits(
-        path,
-        [&shown](char32_t codePoint) { appendCodePoint(shown, codePoint); },
+        path, [&shown](char32_t codePoint) { appendCodePoint(shown, codePoint); },
         [&shown](char16_t) { shown.append(QChar(static_cast<char16_t>(kReplacement))); });
     return shown;
 }

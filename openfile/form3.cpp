@@ -166,7 +166,8 @@ void Form3::openFolder(const QString &path)
             = openfile::OpenedFolderView(files, path, drive, volumes, pattern);
         return modCommon::LatestRequest::Apply([this, view, path] {
             if (view.refusal == openfile::FolderView::Refusal::Folder) {
-                showNotice(Dir1, tr("The folder %1 cannot be read.").arg(modCommon::DisplayedPath(path)));
+                showNotice(
+                    Dir1, tr("The folder %1 cannot be read.").arg(modCommon::DisplayedPath(path)));
                 return;
             }
             showView(view);

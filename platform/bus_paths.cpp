@@ -25,9 +25,10 @@ Received FromWire(const QStringList &texts)
     for (const QString &text : texts)
         units += text.size();
     if (units > kMostUnits) {
-        received.refusal = QStringLiteral("%1 characters of paths; at most %2 are taken in one call")
-                               .arg(units)
-                               .arg(kMostUnits);
+        received.refusal
+            = QStringLiteral("%1 characters of paths; at most %2 are taken in one call")
+                  .arg(units)
+                  .arg(kMostUnits);
         return received;
     }
     for (qsizetype i = 0; i < texts.size(); ++i) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_graph_factory.h"
 
-#include "platform/gst_filgraph_manager.h"
 #include "common/native_path.h"
+#include "platform/gst_filgraph_manager.h"
 #include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
 #include "platform/logging.h"

@@ -4,6 +4,7 @@
 #include "common/startup_trace.h"
 #include "platform/bus_paths.h"
 #include "platform/logging.h"
+#include "platform/memory_trim.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -45,6 +46,9 @@ public slots:
                 qUtf8Printable(received.refusal));
             call.setDelayedReply(true);
             QDBusConnection(kConnection).send(call.createErrorReply(kRefused, received.refusal));
+            // The call's copy of its paths is freed once this returns: give it back then.
+            QMetaObject::invokeMethod(
+                &m_bus, [] { platform::TrimFreeMemory(); }, Qt::QueuedConnection);
             return;
         }
         const QStringList files = received.paths;

@@ -5,6 +5,7 @@
 #include "common/startup_trace.h"
 #include "platform/bus_paths.h"
 #include "platform/logging.h"
+#include "platform/memory_trim.h"
 #include "platform/mpris_adaptors.h"
 
 #include <QCoreApplication>
@@ -169,6 +170,9 @@ void MprisPlayerAdaptor::OpenUri(const QString &uri, const QDBusMessage &call)
             qUtf8Printable(refusal));
         call.setDelayedReply(true);
         QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::InvalidArgs, refusal));
+        // The call's copy of the URI is freed once this returns: give it back then.
+        QMetaObject::invokeMethod(
+            this, [] { platform::TrimFreeMemory(); }, Qt::QueuedConnection);
         return;
     }
     m_service.target().openUri(uri);

@@ -53,17 +53,18 @@ INSTANTIATE_TEST_SUITE_P(Names, NativeBytes,
     ::testing::Values(BytesRow { "Ascii", "/m/a b#?%.mp3", "/m/a b#?%.mp3", true },
         BytesRow { "Utf8", "/m/\xc3\xa9\xe4\xb8\xad\xf0\x9f\x8e\xb5.mp3",
             "/m/\xc3\xa9\xe4\xb8\xad\xf0\x9f\x8e\xb5.mp3", true },
-        BytesRow { "Latin1Bytes", "/m/bad\xff\xfe.mp3", "/m/bad\xef\xbf\xbd\xef\xbf\xbd.mp3", false },
+        BytesRow {
+            "Latin1Bytes", "/m/bad\xff\xfe.mp3", "/m/bad\xef\xbf\xbd\xef\xbf\xbd.mp3", false },
         BytesRow { "LoneContinuation", "/\x80", "/\xef\xbf\xbd", false },
         BytesRow { "CutShort", "/a\xe2\x82", "/a\xef\xbf\xbd\xef\xbf\xbd", false },
         BytesRow { "Overlong", "/\xc0\xaf", "/\xef\xbf\xbd\xef\xbf\xbd", false },
-        BytesRow { "EncodedSurrogate", "/\xed\xb2\x80",
-            "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", false },
+        BytesRow {
+            "EncodedSurrogate", "/\xed\xb2\x80", "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", false },
         BytesRow { "PastTheLastCodePoint", "/\xf4\x90\x80\x80",
             "/\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd", false },
         // U+10080 is a pair whose second half looks like an escaped byte.
-        BytesRow { "PairBesideBadByte", "/\xf0\x90\x82\x80\xff", "/\xf0\x90\x82\x80\xef\xbf\xbd",
-            false },
+        BytesRow {
+            "PairBesideBadByte", "/\xf0\x90\x82\x80\xff", "/\xf0\x90\x82\x80\xef\xbf\xbd", false },
         BytesRow { "ByteOrderMarkStays", "/\xef\xbb\xbf", "/\xef\xbb\xbf", true },
         BytesRow { "Empty", "", "", true }));
 
@@ -103,8 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FileUrls,
         UrlRow { "LocalhostInCapitals", "FILE://LocalHost/music/a.mp3", "/music/a.mp3" },
         UrlRow { "OtherHost", "file://otherhost/music/a.mp3", nullptr },
         UrlRow { "OtherHostAsIp", "file://10.0.0.1/music/a.mp3", nullptr },
-        UrlRow { "Relative", "file:music/a.mp3", nullptr },
-        UrlRow { "NoPath", "file://", nullptr },
+        UrlRow { "Relative", "file:music/a.mp3", nullptr }, UrlRow { "NoPath", "file://", nullptr },
         UrlRow { "Query", "file:///music/a.mp3?x=1", nullptr },
         UrlRow { "Fragment", "file:///music/a.mp3#start", nullptr },
         UrlRow { "UserAndPort", "file://me@localhost:21/music/a.mp3", nullptr },

@@ -302,7 +302,8 @@ TEST_P(MprisRefusedUris, AreAnsweredWithAnError)
     QDBusPendingCallWatcher watcher(m_probe->asyncCall(message, 20000));
     ASSERT_TRUE(testaudio::WaitFor([&] { return watcher.isFinished(); }, 30000));
     EXPECT_EQ(watcher.reply().type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(watcher.reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_EQ(
+        watcher.reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
     EXPECT_TRUE(m_target.calls.isEmpty());
     EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")),
         QStringLiteral("Zelo"));
