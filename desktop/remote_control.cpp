@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -160,12 +161,11 @@ void RemoteControl::setPosition(const QString &trackId, std::int64_t positionUs)
 void RemoteControl::openUri(const QString &uri)
 {
     // Only a URL that names a local file, and by its own bytes.
-    const std::optional<QString> local = modCommon::LocalPathOfUrl(uri);
+    std::optional<QString> local = modCommon::LocalPathOfUrl(uri);
     if (!takesCommands() || !local)
         return;
-    const QString path = *local;
     // The open may show a message box; answer the call first.
-    QTimer::singleShot(0, this, [this, path] {
+    QTimer::singleShot(0, this, [this, path = std::move(*local)] {
         if (takesCommands())
             m_commands.openFiles({ path });
     });

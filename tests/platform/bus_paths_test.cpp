@@ -36,7 +36,7 @@ TEST_P(BusPaths, AreTakenOrTheCallIsRefusedAsAWhole)
 }
 
 const QString kTooLong = u'/' + QString(4095, u'a');
-const QString kCjk = u'/' + QString(6 * 1024 * 1024, QChar(0x4e2d));
+const QString kCjk = u'/' + QString(qsizetype { 6 } * 1024 * 1024, QChar(0x4e2d));
 
 INSTANTIATE_TEST_SUITE_P(Calls, BusPaths,
     ::testing::Values(WireRow { "None", {}, {}, false },

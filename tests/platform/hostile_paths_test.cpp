@@ -52,7 +52,7 @@ protected:
     // A copy of a.mp3 in the test folder under a name of these bytes; its whole path's bytes.
     QByteArray copyAs(const QByteArray &name)
     {
-        const QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
+        QByteArray path = QFile::encodeName(m_dir.path()) + '/' + name;
         QFile source(m_tracks.at(0));
         EXPECT_TRUE(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
@@ -193,11 +193,12 @@ TEST_P(RefusedOpenCalls, AreRefusedAndThePlayerKeepsItsNames)
 INSTANTIATE_TEST_SUITE_P(Calls, RefusedOpenCalls,
     ::testing::Values(RefusedCall { "FortyMegabytePath",
                           [](const QStringList &) {
-                              return QStringList { u'/' + QString(40 * 1024 * 1024, u'a') };
+                              return QStringList { u'/'
+                                  + QString(qsizetype { 40 } * 1024 * 1024, u'a') };
                           } },
         RefusedCall { "EighteenMegabytesOfCjk",
             [](const QStringList &) {
-                return QStringList { u'/' + QString(6 * 1024 * 1024, QChar(0x4e2d)) };
+                return QStringList { u'/' + QString(qsizetype { 6 } * 1024 * 1024, QChar(0x4e2d)) };
             } },
         RefusedCall { "HundredThousandAndOnePaths",
             [](const QStringList &tracks) { return QStringList(100001, tracks.at(1)); } },

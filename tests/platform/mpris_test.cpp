@@ -295,7 +295,7 @@ class MprisRefusedUris : public Mpris, public ::testing::WithParamInterface<cons
 TEST_P(MprisRefusedUris, AreAnsweredWithAnError)
 {
     const QString uri = QString::fromLatin1(GetParam()) == QStringLiteral("huge")
-        ? QStringLiteral("file:///") + QString(40 * 1024 * 1024, u'a')
+        ? QStringLiteral("file:///") + QString(qsizetype { 40 } * 1024 * 1024, u'a')
         : QString::fromLatin1(GetParam());
     QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kPlayer, "OpenUri");
     message << uri;
@@ -317,9 +317,9 @@ INSTANTIATE_TEST_SUITE_P(Mpris, MprisRefusedUris,
 // However long the track's texts, the metadata fits in a message and the name stays.
 TEST_F(Mpris, MetadataOfAHugeTrackIsCutToWhatTheBusCarries)
 {
-    const QString huge(40 * 1024 * 1024, QChar(0x4e2d));
+    const QString huge(qsizetype { 40 } * 1024 * 1024, QChar(0x4e2d));
     m_target.current = { QStringLiteral("/org/zelo/track/5"), huge, { huge }, huge, 0,
-        QStringLiteral("file:///") + QString(40 * 1024 * 1024, u'a') };
+        QStringLiteral("file:///") + QString(qsizetype { 40 } * 1024 * 1024, u'a') };
     m_service->changed();
     ASSERT_TRUE(testaudio::WaitFor([&] { return !m_log.changes.isEmpty(); }, 20000));
     const QVariantMap map = metadata();
