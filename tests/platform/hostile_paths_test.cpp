@@ -27,10 +27,17 @@ QString PlayingTitle()
         QStringLiteral("{{xesam:title}}") });
 }
 
+// The engine opened the track: only a track that plays has a length, and it plays on.
 bool PlaysSoon()
 {
     return testaudio::WaitFor(
-        [] { return Playerctl({ QStringLiteral("status") }) == QStringLiteral("Playing"); }, 10000);
+        [] {
+            return Playerctl({ QStringLiteral("metadata"), QStringLiteral("mpris:length") })
+                       .toLongLong()
+                > 0
+                && Playerctl({ QStringLiteral("status") }) == QStringLiteral("Playing");
+        },
+        10000);
 }
 
 // The resident memory of a process in kB, from the kernel.
@@ -137,6 +144,12 @@ TEST_F(HostilePaths, APathAsLongAsTheKernelOpensPlaysFromTheCommandLine)
     startFirst({ path });
     EXPECT_TRUE(waitForUrl(path)) << PlayingUrl().toStdString();
     EXPECT_TRUE(PlaysSoon()) << "the path was made too long to open";
+    // Handed over, the path is opened by the running player itself.
+    ASSERT_EQ(secondStart({ m_tracks.at(1) }).exitCode, 0);
+    ASSERT_TRUE(waitForUrl(m_tracks.at(1)));
+    ASSERT_EQ(secondStart({ path }).exitCode, 0);
+    EXPECT_TRUE(waitForUrl(path)) << PlayingUrl().toStdString();
+    EXPECT_TRUE(PlaysSoon()) << "the handed-over path was made too long to open";
 }
 
 TEST_F(HostilePaths, ASecondStartWithAPathTooLongToOpenIsRefusedAndSaysSo)
