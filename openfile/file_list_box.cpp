@@ -11,7 +11,8 @@ constexpr int kNameRole = Qt::UserRole;
 
 QString nameOf(const QListWidgetItem *item)
 {
-    return item->data(kNameRole).toString();
+    const QVariant name = item->data(kNameRole);
+    return name.isValid() ? name.toString() : item->text();
 }
 
 } // namespace
@@ -42,9 +43,17 @@ void FileListBox::showFiles(const QString &folder, const QStringList &names)
     m_path = folder;
     m_filling = true;
     clear();
-    for (const QString &name : names) {
-        auto *row = new QListWidgetItem(modCommon::DisplayedPath(name), this);
-        row->setData(kNameRole, name);
+    // One insertion for all rows (a folder may hold 100,000 tracks); only a name that is not
+    // UTF-8 then keeps its bytes beside the text it shows.
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString &name : names)
+        shown.append(modCommon::DisplayedPath(name));
+    addItems(shown);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // DisplayedPath hands a plain name back as the same shared text.
+        if (shown.at(i).constData() != names.at(i).constData())
+            item(static_cast<int>(i))->setData(kNameRole, names.at(i));
     }
     m_filling = false;
 }
