@@ -1,18 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/command_line.h"
 
+#include "common/native_path.h"
+#include "common/path_routines.h"
+
 #include <QDir>
-#include <QUrl>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
-QString absolutePath(QString path, const QString &currentFolder)
+// Only string rules here: QDir's file-system calls would encode a name that is not UTF-8
+// lossily.
+std::optional<QString> absolutePath(const QString &argument, const QString &currentFolder)
 {
-    if (path.startsWith(QStringLiteral("file://")))
-        path = QUrl(path).toLocalFile();
-    if (QDir::isRelativePath(path))
-        path = QDir::cleanPath(QDir(currentFolder).filePath(path));
-    return path;
+    if (argument.startsWith(QStringLiteral("file://"))) {
+        std::optional<QString> path = modCommon::LocalPathOfUrl(argument);
+        if (!path)
+            std::fprintf(stderr, "zelo: %s names no local file\n",
+                qUtf8Printable(modCommon::DisplayedPath(argument)));
+        return path;
+    }
+    if (QDir::isRelativePath(argument))
+        return QDir::cleanPath(modCommon::JoinPath(currentFolder, argument));
+    return argument;
 }
 
 } // namespace
@@ -21,15 +32,18 @@ QString CommandLineText(const QStringList &arguments, const QString &currentFold
 {
     if (arguments.size() < 2 || arguments.at(1).isEmpty())
         return {};
-    return u'"' + absolutePath(arguments.at(1), currentFolder) + u'"';
+    const std::optional<QString> path = absolutePath(arguments.at(1), currentFolder);
+    return path ? u'"' + *path + u'"' : QString();
 }
 
 QStringList FileArguments(const QStringList &arguments, const QString &currentFolder)
 {
     QStringList paths;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments.at(i).isEmpty())
-            paths.append(absolutePath(arguments.at(i), currentFolder));
+        if (arguments.at(i).isEmpty())
+            continue;
+        if (const std::optional<QString> path = absolutePath(arguments.at(i), currentFolder))
+            paths.append(*path);
     }
     return paths;
 }

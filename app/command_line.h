@@ -10,6 +10,9 @@
 [[nodiscard]] QString CommandLineText(const QStringList &arguments, const QString &currentFolder);
 
 // Every argument after the program's name as an absolute path: a relative one made
-// absolute against the current folder, a file: URL turned into its path; empty arguments
-// are left out. These are what a start hands to a player that already runs.
+// absolute against the current folder, a file: URL turned into its path by
+// modCommon::LocalPathOfUrl; empty arguments and URLs that name no local file (another host,
+// an encoded code 0) are left out, the latter with a line on stderr. The texts keep a
+// name's bytes as modCommon::PathFromNativeBytes gives them. These are what a start hands
+// to a player that already runs.
 [[nodiscard]] QStringList FileArguments(const QStringList &arguments, const QString &currentFolder);

@@ -7,6 +7,7 @@
 #include "app/options.h"
 #include "app/shutdown_signals.h"
 #include "app/window_trace.h"
+#include "common/native_path.h"
 #include "common/startup_trace.h"
 #include "common/version.h"
 #include "desktop/desktop.h"
@@ -25,7 +26,6 @@
 #include "playlist/playlist_store.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTimer>
 #include <cstdio>
 
@@ -39,11 +39,13 @@ constexpr int kStartupOverMs = 2000;
 // Adding this many playlist entries at once (a big folder) leaves much free memory behind.
 constexpr int kBigAddition = 10000;
 
+// Arguments are file names, and file names are bytes: each keeps the bytes that are not
+// UTF-8, so that such a name still opens.
 QStringList rawArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(modCommon::PathFromNativeBytes(QByteArray(argv[i])));
     return arguments;
 }
 
@@ -71,10 +73,19 @@ int main(int argc, char **argv)
     }
     const QStringList &arguments = request.arguments;
     // One player per session: a player that runs already gets the files, and this start ends.
-    const QStringList files = FileArguments(arguments, QDir::currentPath());
+    const QStringList files = FileArguments(arguments, modCommon::CurrentFolder());
     InstanceBus instance;
-    if (instance.claim(files, kHandOverTimeoutMs) == InstanceBus::Claim::HandedOver)
+    switch (instance.claim(files, kHandOverTimeoutMs)) {
+    case InstanceBus::Claim::HandedOver:
         return 0;
+    case InstanceBus::Claim::Refused:
+        std::fprintf(stderr, "zelo: the running player refused the files: %s\n",
+            qUtf8Printable(instance.refusal()));
+        return 1;
+    case InstanceBus::Claim::Player:
+    case InstanceBus::Claim::Alone:
+        break;
+    }
     // The player restores window positions, which only X11 (or XWayland) allows.
     const QString requestedPlatform = qEnvironmentVariable("QT_QPA_PLATFORM");
     if (const QString platformName = WindowPlatform(requestedPlatform);
@@ -151,7 +162,7 @@ int main(int argc, char **argv)
         form1.Load(QString());
         form1.openFiles(files);
     } else {
-        form1.Load(CommandLineText(arguments, QDir::currentPath()));
+        form1.Load(CommandLineText(arguments, modCommon::CurrentFolder()));
     }
     graphs.DropPrepared();
     TraceWindowMapped(form1);

@@ -2,10 +2,10 @@
 #include "common/folder_listing.h"
 
 #include "common/logging.h"
+#include "common/native_files.h"
+#include "common/native_path.h"
 #include "common/path_routines.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace modCommon {
@@ -14,19 +14,23 @@ QStringList ListFiles(const QString &folder, const QStringList &patterns)
 {
     if (folder.isEmpty())
         return {};
-    if (const QFileInfo info(folder); !info.isDir() || !info.isReadable()) {
-        qCDebug(lcCommon, "%s is no folder that can be listed", qUtf8Printable(folder));
+    if (!IsListableFolder(folder)) {
+        qCDebug(
+            lcCommon, "%s is no folder that can be listed", qUtf8Printable(DisplayedPath(folder)));
         return {};
     }
-    // Files only: links to files count, broken links and dot files (no QDir::Hidden) do not.
-    const QStringList entries
-        = QDir(folder).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // Files only: links to files count, broken links and dot files do not. The names keep
+    // their bytes, so a name that is not UTF-8 opens again.
+    const QList<FolderEntry> entries = ReadFolder(folder);
     QStringList names;
     names.reserve(entries.size());
-    for (const QString &entry : entries) {
-        if (std::any_of(patterns.begin(), patterns.end(),
-                [&entry](const QString &pattern) { return WildcardMatch(pattern, entry, false); }))
-            names.append(entry);
+    for (const FolderEntry &entry : entries) {
+        if (entry.kind != FileKind::Regular || entry.name.startsWith(u'.'))
+            continue;
+        if (std::any_of(patterns.begin(), patterns.end(), [&entry](const QString &pattern) {
+                return WildcardMatch(pattern, entry.name, false);
+            }))
+            names.append(entry.name);
     }
     SortIgnoringCase(names);
     return names;

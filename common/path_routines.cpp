@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/path_routines.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "common/native_files.h"
+
 #include <algorithm>
 
 namespace modCommon {
@@ -26,6 +26,8 @@ QString AddBackslash(const QString &path)
 
 QString JoinPath(const QString &folder, const QString &name)
 {
+    if (folder.endsWith(kSeparator))
+        return folder + name;
     return folder + kSeparator + name;
 }
 
@@ -71,18 +73,14 @@ bool FileExists(const QString &path)
     if (name.isEmpty())
         return false;
     if (!name.contains(u'*') && !name.contains(u'?'))
-        return QFileInfo(path).isFile();
+        return KindOf(path) == FileKind::Regular;
 
     QString folder = FolderPart(path);
     if (folder.isEmpty())
         folder = QStringLiteral(".");
-    const QDir dir(folder);
-    if (!dir.exists())
-        return false;
-    const QStringList entries
-        = dir.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    return std::any_of(entries.begin(), entries.end(), [&](const QString &entry) {
-        return WildcardMatch(name, entry, true) && QFileInfo(dir.filePath(entry)).isFile();
+    const QList<FolderEntry> entries = ReadFolder(folder);
+    return std::any_of(entries.begin(), entries.end(), [&](const FolderEntry &entry) {
+        return entry.kind == FileKind::Regular && WildcardMatch(name, entry.name, true);
     });
 }
 

@@ -18,15 +18,14 @@ inline constexpr QChar kSeparator = u'/';
 // Appends one separator to a non-empty text that does not already end with one.
 [[nodiscard]] QString AddBackslash(const QString &path);
 
-// The two ways a name is put after a folder. They differ on purpose, and only for a folder
-// that ends with a separator such as "/":
-// JoinPath is how playlist entries and the playing track's path are made: the folder, one
-// separator, the name ("/" and "a.mp3" give "//a.mp3", which names the same file, and is
-// what the playlist shows).
+// The two ways a name is put after a folder; they differ only for the empty folder.
+// JoinPath is how playlist entries and the playing track's path are made: the folder, a
+// separator unless the folder ends with one, the name ("/" and "a.mp3" give "/a.mp3", and
+// "" and "a.mp3" give "/a.mp3", the other half of a playlist entry split at its last
+// separator). A separator is never doubled, so a path the kernel can open still fits.
 [[nodiscard]] QString JoinPath(const QString &folder, const QString &name);
-// ChildPath is how the folder tree names a folder below another: a separator only where
-// the folder lacks one ("/" and "music" give "/music"), so that the tree's paths compare
-// equal to the cleaned paths they are checked against.
+// ChildPath is how the folder tree names a folder below another: a separator only where a
+// non-empty folder lacks one ("/" and "music" give "/music").
 [[nodiscard]] QString ChildPath(const QString &folder, const QString &name);
 
 // True when the path names at least one regular file (links followed). Only "*" and "?"

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "desktop/remote_control.h"
 
+#include "common/native_path.h"
 #include "common/numbers.h"
 #include "common/title_from_name.h"
 #include "player/command_code.h"
 #include "player/player_commands.h"
 #include "trackinfo/tag_info.h"
 
-#include <QDir>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -159,15 +160,12 @@ void RemoteControl::setPosition(const QString &trackId, std::int64_t positionUs)
 
 void RemoteControl::openUri(const QString &uri)
 {
-    const QUrl url(uri);
-    if (!takesCommands() || !url.isLocalFile())
-        return;
-    const QString path = url.toLocalFile();
-    // A second start is handed absolute paths only; so is this.
-    if (!QDir::isAbsolutePath(path))
+    // Only a URL that names a local file, and by its own bytes.
+    std::optional<QString> local = modCommon::LocalPathOfUrl(uri);
+    if (!takesCommands() || !local)
         return;
     // The open may show a message box; answer the call first.
-    QTimer::singleShot(0, this, [this, path] {
+    QTimer::singleShot(0, this, [this, path = std::move(*local)] {
         if (takesCommands())
             m_commands.openFiles({ path });
     });
@@ -189,7 +187,8 @@ RemoteTrack RemoteControl::track() const
         return track;
     const LoadedTrack &loaded = m_view.loadedTrack();
     track.trackId = QStringLiteral("/org/zelo/track/%1").arg(loaded.serial);
-    track.url = QUrl::fromLocalFile(QDir::cleanPath(loaded.path)).toString(QUrl::FullyEncoded);
+    // The URL of the bytes the engine opened: the same file, however its name is encoded.
+    track.url = modCommon::FileUrlOfPath(loaded.path);
     // Only a tag read from this file describes it; a short file keeps the previous one.
     if (loaded.tagRead) {
         track.title = TagText(s->CurrentTag.Title);
@@ -198,7 +197,9 @@ RemoteTrack RemoteControl::track() const
         track.album = TagText(s->CurrentTag.Album);
     }
     if (track.title.isEmpty())
-        track.title = loaded.failed ? loaded.fileName : modCommon::TitleFromName(loaded.fileName);
+        track.title = loaded.failed
+            ? modCommon::DisplayedPath(loaded.fileName)
+            : modCommon::TitleFromName(modCommon::DisplayedPath(loaded.fileName));
     // The length is the engine's, and only a track that plays has one.
     if (!loaded.failed && std::isfinite(s->SongLen) && s->SongLen > 0)
         track.lengthUs = std::llround(s->SongLen * 1e6);

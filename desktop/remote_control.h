@@ -42,7 +42,8 @@ public:
     // Both go through PlayFrom: whole seconds, clamped to the track as the seek bar is.
     void seekBy(std::int64_t offsetUs) override;
     void setPosition(const QString &trackId, std::int64_t positionUs) override;
-    // A file: URI plays as a second start with that file would; other schemes are ignored.
+    // A file: URI plays as a second start with that file would; a URI that names no local
+    // file (modCommon::LocalPathOfUrl) is ignored.
     void openUri(const QString &uri) override;
 
     [[nodiscard]] QString playbackStatus() const override;

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The number routines (number-as-text, leading-number reading, rounding) and the path
-// routines (folder and file name parts, trailing separator, wildcard matching).
+// routines (folder and file name parts, trailing separator, wildcard matching), and the
+// bytes of file names kept in paths and file: URLs.
+#include "common/native_path.h"
 #include "common/numbers.h"
 #include "common/path_routines.h"
 #include "fuzz/fuzz_input.h"
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 using namespace modCommon;
@@ -212,6 +215,33 @@ void checkWildcards(const QString &pattern, const QString &name, std::uint8_t ma
         [&] { return fuzz::Shown(loose) + " on " + fuzz::Shown(plain); });
 }
 
+// Any bytes come back from their path and through its file: URL, and a URL never names a
+// path the kernel would cut short or refuse.
+void checkNativeBytes(const QByteArray &bytes)
+{
+    const auto detail = [&] { return bytes.toHex(); };
+    const QString path = PathFromNativeBytes(bytes);
+    fuzz::Check(
+        NativeBytesFromPath(path) == bytes, "the bytes did not come back from the path", detail);
+    const QString shown = DisplayedPath(path);
+    fuzz::Check(shown.size() == path.size() && IsPlainText(shown),
+        "the displayed path is not plain text of the path's length", detail);
+    if (!bytes.contains('\0') && bytes.size() < kLongestPathBytes) {
+        const std::optional<QString> back = LocalPathOfUrl(FileUrlOfPath(u'/' + path));
+        QByteArray single;
+        for (const char c : '/' + bytes) {
+            if (c != '/' || !single.endsWith('/'))
+                single.append(c);
+        }
+        fuzz::Check(back && NativeBytesFromPath(*back) == single,
+            "a path did not come back through its URL", detail);
+    }
+    if (const std::optional<QString> named = LocalPathOfUrl(QString::fromLatin1(bytes))) {
+        fuzz::Check(
+            IsUsableAbsolutePath(*named), "a URL named a path the kernel cannot open", detail);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -226,7 +256,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t mask = in.byte();
     const bool latin1 = in.flag();
     // Short texts keep the every-way matcher cheap.
-    const QString text = latin1 ? QString::fromLatin1(in.bytes(512)) : in.utf16(256);
+    const QByteArray raw = latin1 ? in.bytes(512) : QByteArray();
+    const QString text = latin1 ? QString::fromLatin1(raw) : in.utf16(256);
+    checkNativeBytes(latin1 ? raw : NativeBytesFromPath(text));
     checkLeadingNumber(text, at, QChar(u" \t\n"[blank % 3]));
     checkPathParts(text);
     const qsizetype cut = text.size() == 0 ? 0 : at % text.size();

@@ -1,7 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/file_list_box.h"
 
+#include "common/native_path.h"
+
 namespace openfile {
+namespace {
+
+// The name as the folder holds it; the row shows it with U+FFFD for bytes that are no UTF-8.
+constexpr int kNameRole = Qt::UserRole;
+
+QString nameOf(const QListWidgetItem *item)
+{
+    const QVariant name = item->data(kNameRole);
+    return name.isValid() ? name.toString() : item->text();
+}
+
+} // namespace
 
 FileListBox::FileListBox(QWidget *parent)
     : QListWidget(parent)
@@ -14,14 +28,14 @@ FileListBox::FileListBox(QWidget *parent)
     connect(this, &QListWidget::itemSelectionChanged, this, [this]() {
         const int row = selectedRow();
         if (!m_filling && row >= 0)
-            emit fileClicked(item(row)->text());
+            emit fileClicked(nameOf(item(row)));
     });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem *clicked) {
         if (clicked->isSelected() && row(clicked) == m_rowBeforePress)
-            emit fileClicked(clicked->text());
+            emit fileClicked(nameOf(clicked));
     });
     connect(this, &QListWidget::itemDoubleClicked, this,
-        [this](QListWidgetItem *clicked) { emit fileDoubleClicked(clicked->text()); });
+        [this](QListWidgetItem *clicked) { emit fileDoubleClicked(nameOf(clicked)); });
 }
 
 void FileListBox::showFiles(const QString &folder, const QStringList &names)
@@ -29,7 +43,18 @@ void FileListBox::showFiles(const QString &folder, const QStringList &names)
     m_path = folder;
     m_filling = true;
     clear();
-    addItems(names);
+    // One insertion for all rows (a folder may hold 100,000 tracks); only a name that is not
+    // UTF-8 then keeps its bytes beside the text it shows.
+    QStringList shown;
+    shown.reserve(names.size());
+    for (const QString &name : names)
+        shown.append(modCommon::DisplayedPath(name));
+    addItems(shown);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        // DisplayedPath hands a plain name back as the same shared text.
+        if (shown.at(i).constData() != names.at(i).constData())
+            item(static_cast<int>(i))->setData(kNameRole, names.at(i));
+    }
     m_filling = false;
 }
 

@@ -2,10 +2,10 @@
 #include "openfile/file_list_model.h"
 
 #include "common/folder_listing.h"
+#include "common/native_files.h"
 #include "common/path_routines.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace openfile {
 
@@ -20,8 +20,12 @@ QStringList Subfolders(const QString &folder)
 {
     if (!IsReadableFolder(folder))
         return {};
-    // Without QDir::Hidden the listing leaves out dot folders.
-    QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // By the names' own bytes, so that a folder whose name is not UTF-8 opens too.
+    QStringList names;
+    for (const modCommon::FolderEntry &entry : modCommon::ReadFolder(folder)) {
+        if (entry.kind == modCommon::FileKind::Folder && !entry.name.startsWith(u'.'))
+            names.append(entry.name);
+    }
     modCommon::SortIgnoringCase(names);
     return names;
 }
@@ -33,10 +37,7 @@ QString FolderText(const QString &path)
 
 bool IsReadableFolder(const QString &path)
 {
-    if (!QDir::isAbsolutePath(path))
-        return false;
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return QDir::isAbsolutePath(path) && modCommon::IsListableFolder(path);
 }
 
 QString PlaylistEntry(const QString &folder, const QString &fileName)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/folder_list.h"
 
+#include "common/native_path.h"
 #include "common/path_routines.h"
 #include "platform/literal_text.h"
 
@@ -62,9 +63,9 @@ QTreeWidgetItem *FolderList::addFolder(
     QTreeWidgetItem *parent, const QString &text, const QString &path, bool open)
 {
     auto *item = parent != nullptr ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, text);
+    item->setText(0, modCommon::DisplayedPath(text));
     item->setData(0, kPathRole, path);
-    item->setToolTip(0, path);
+    item->setToolTip(0, modCommon::DisplayedPath(path));
     item->setIcon(0, style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon));
     return item;
 }

@@ -2,6 +2,7 @@
 #include "openfile/form3.h"
 
 #include "common/latest_request.h"
+#include "common/native_path.h"
 #include "openfile/drive_list.h"
 #include "openfile/file_list_box.h"
 #include "openfile/file_list_model.h"
@@ -174,7 +175,8 @@ void Form3::openFolder(const QString &path)
             = openfile::OpenedFolderView(files, path, drive, volumes, pattern);
         return modCommon::LatestRequest::Apply([this, view, path] {
             if (view.refusal == openfile::FolderView::Refusal::Folder) {
-                showNotice(Dir1, tr("The folder %1 cannot be read.").arg(path));
+                showNotice(
+                    Dir1, tr("The folder %1 cannot be read.").arg(modCommon::DisplayedPath(path)));
                 return;
             }
             showView(view);

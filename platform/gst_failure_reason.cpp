@@ -28,7 +28,8 @@ std::string OwnText(const GError *error)
 
 std::string FileProblem(const std::string &path)
 {
-    if (path.empty())
+    // A code 0 would end the name early: the file opened would not be the one named.
+    if (path.empty() || path.find('\0') != std::string::npos)
         return kNotFound;
     struct stat info = {};
     if (::stat(path.c_str(), &info) != 0) {

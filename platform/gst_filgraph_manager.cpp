@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_filgraph_manager.h"
 
+#include "common/native_path.h"
 #include "platform/gst_pipeline_worker.h"
 
 #include <QDir>
-#include <QFile>
 #include <algorithm>
 #include <cmath>
 #include <gst/gst.h>
@@ -80,7 +80,7 @@ void FilgraphManager::RenderFile(const QString &path, IMediaEvents &events)
             Qt::QueuedConnection);
         return;
     }
-    m_worker->Open(QFile::encodeName(path).toStdString());
+    m_worker->Open(modCommon::NativeBytesFromPath(path).toStdString());
 }
 
 void FilgraphManager::Run()

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/gst_graph_factory.h"
 
+#include "common/native_path.h"
 #include "platform/gst_filgraph_manager.h"
 #include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
 #include "platform/logging.h"
 
-#include <QFile>
 #include <gst/gst.h>
 
 namespace {
@@ -161,7 +161,7 @@ void FilgraphManagerFactory::Prepare(const QString &path)
     // This worker's thread loads GStreamer itself; nobody else needs to start it.
     zelo::gst::ClaimInitialisation();
     m_prepared = zelo::gst::PipelineWorker::Start(BuilderOnWorker(m_audioSink), nullptr);
-    m_prepared->Open(QFile::encodeName(path).toStdString());
+    m_prepared->Open(modCommon::NativeBytesFromPath(path).toStdString());
     m_preparedPath = path;
 }
 

@@ -2,12 +2,14 @@
 #include "platform/instance_bus.h"
 
 #include "common/startup_trace.h"
+#include "platform/bus_paths.h"
+#include "platform/logging.h"
+#include "platform/memory_trim.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
 
 namespace {
 
@@ -15,6 +17,7 @@ const QString kConnection = QStringLiteral("zelo-instance");
 const QString kName = QStringLiteral("org.zelo.Zelo");
 const QString kPath = QStringLiteral("/org/zelo/Zelo");
 const QString kInterface = QStringLiteral("org.zelo.Zelo");
+const QString kRefused = QStringLiteral("org.zelo.Zelo.Error.Refused");
 // The owner may leave between our request for the name and our call; then try again.
 constexpr int kAttempts = 3;
 
@@ -33,14 +36,22 @@ public:
     }
 
 public slots:
-    void Open(const QStringList &paths)
+    // The call's message comes last (not part of the method's D-Bus signature), so that a
+    // refusal can be its reply.
+    void Open(const QStringList &paths, const QDBusMessage &call)
     {
-        // Only absolute paths name a file here; a caller's current folder is not ours.
-        QStringList files;
-        for (const QString &path : paths) {
-            if (QDir::isAbsolutePath(path))
-                files.append(path);
+        const buspaths::Received received = buspaths::FromWire(paths);
+        if (!received.refusal.isEmpty()) {
+            qCWarning(lcRemote, "Refused an Open call from %s: %s", qUtf8Printable(call.service()),
+                qUtf8Printable(received.refusal));
+            call.setDelayedReply(true);
+            QDBusConnection(kConnection).send(call.createErrorReply(kRefused, received.refusal));
+            // The call's copy of its paths is freed once this returns: give it back then.
+            QMetaObject::invokeMethod(
+                &m_bus, [] { platform::TrimFreeMemory(); }, Qt::QueuedConnection);
+            return;
         }
+        const QStringList files = received.paths;
         if (files.isEmpty() && !paths.isEmpty())
             return;
         // The caller gets its answer now; playing may take a while.
@@ -89,13 +100,22 @@ InstanceBus::Claim InstanceBus::claim(const QStringList &paths, int timeoutMs)
         }
         QDBusMessage open
             = QDBusMessage::createMethodCall(kName, kPath, kInterface, QStringLiteral("Open"));
-        open << paths;
+        QStringList wire;
+        wire.reserve(paths.size());
+        for (const QString &path : paths)
+            wire.append(buspaths::WireForm(path));
+        open << wire;
         const QDBusMessage answer = bus.call(open, QDBus::Block, timeoutMs);
         if (answer.type() == QDBusMessage::ReplyMessage) {
             disconnect();
             return Claim::HandedOver;
         }
         const QString error = answer.errorName();
+        if (error == kRefused) {
+            m_refusal = answer.errorMessage();
+            disconnect();
+            return Claim::Refused;
+        }
         if (error != QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")
             && error != QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner"))
             break;

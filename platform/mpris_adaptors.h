@@ -4,6 +4,7 @@
 // The two D-Bus interfaces of the MPRIS object. Used only by MprisService.
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QStringList>
 #include <QVariantMap>
@@ -93,7 +94,10 @@ public slots:
     // Offsets and positions in microseconds.
     void Seek(qlonglong offset);
     void SetPosition(const QDBusObjectPath &trackId, qlonglong position);
-    void OpenUri(const QString &uri);
+    // A URI longer than a file: URL of a path the kernel opens, or one that names no local
+    // file, is refused with InvalidArgs. The call's message comes last (not part of the
+    // method's D-Bus signature) so that the refusal can be its reply.
+    void OpenUri(const QString &uri, const QDBusMessage &call);
 
 signals:
     // The position jumped; in microseconds.

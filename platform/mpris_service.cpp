@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/mpris_service.h"
 
+#include "common/native_path.h"
 #include "common/startup_trace.h"
+#include "platform/bus_paths.h"
 #include "platform/logging.h"
+#include "platform/memory_trim.h"
 #include "platform/mpris_adaptors.h"
 
 #include <QCoreApplication>
@@ -18,6 +21,34 @@ const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.zelo");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kNoTrack = QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack");
+// Far more than any applet shows, and far less than what a bus message may carry: a
+// title made from a long file name never makes the metadata too big to send.
+constexpr qsizetype kLongestText = 4096;
+
+// text cut at length UTF-16 units, never between the two halves of a pair.
+QString cutAt(const QString &text, qsizetype length)
+{
+    if (text.size() <= length)
+        return text;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+// A URL cut at length, never inside a "%XX" escape.
+QString cutUrlAt(const QString &url, qsizetype length)
+{
+    if (url.size() <= length)
+        return url;
+    qsizetype end = length;
+    for (qsizetype back = 1; back <= 2 && end - back >= 0; ++back) {
+        if (url.at(end - back) == u'%') {
+            end -= back;
+            break;
+        }
+    }
+    return url.left(end);
+}
 
 } // namespace
 
@@ -129,8 +160,21 @@ void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath &trackId, qlonglong p
     m_service.target().setPosition(trackId.path(), position);
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString &uri)
+void MprisPlayerAdaptor::OpenUri(const QString &uri, const QDBusMessage &call)
 {
+    if (uri.size() > buspaths::kLongestUrl || !modCommon::LocalPathOfUrl(uri)) {
+        const QString refusal
+            = QStringLiteral("the URI (%1 characters) names no local file the player can open")
+                  .arg(uri.size());
+        qCWarning(lcRemote, "Refused OpenUri from %s: %s", qUtf8Printable(call.service()),
+            qUtf8Printable(refusal));
+        call.setDelayedReply(true);
+        QDBusConnection::sessionBus().send(call.createErrorReply(QDBusError::InvalidArgs, refusal));
+        // The call's copy of the URI is freed once this returns: give it back then.
+        QMetaObject::invokeMethod(
+            this, [] { platform::TrimFreeMemory(); }, Qt::QueuedConnection);
+        return;
+    }
     m_service.target().openUri(uri);
 }
 
@@ -222,13 +266,17 @@ QVariantMap MprisService::metadata() const
         return map;
     if (track.lengthUs > 0)
         map.insert(QStringLiteral("mpris:length"), QVariant::fromValue(qlonglong(track.lengthUs)));
-    map.insert(QStringLiteral("xesam:url"), track.url);
+    map.insert(QStringLiteral("xesam:url"), cutUrlAt(track.url, buspaths::kLongestUrl));
     if (!track.title.isEmpty())
-        map.insert(QStringLiteral("xesam:title"), track.title);
-    if (!track.artists.isEmpty())
-        map.insert(QStringLiteral("xesam:artist"), track.artists);
+        map.insert(QStringLiteral("xesam:title"), cutAt(track.title, kLongestText));
+    if (!track.artists.isEmpty()) {
+        QStringList artists;
+        for (const QString &artist : track.artists.mid(0, 16))
+            artists.append(cutAt(artist, kLongestText));
+        map.insert(QStringLiteral("xesam:artist"), artists);
+    }
     if (!track.album.isEmpty())
-        map.insert(QStringLiteral("xesam:album"), track.album);
+        map.insert(QStringLiteral("xesam:album"), cutAt(track.album, kLongestText));
     return map;
 }
 

@@ -12,7 +12,9 @@
 // org.mpris.MediaPlayer2.zelo (or a per-process name when another player holds it) with
 // the object /org/mpris/MediaPlayer2. Method calls go to the target; changed() compares
 // the target's status, track and volume with what was last announced and sends
-// PropertiesChanged for what differs.
+// PropertiesChanged for what differs. The metadata's texts are cut at 4,096 characters and
+// its URL at the length of a file: URL of a path the kernel opens, so that no track makes
+// a message the bus refuses (which would cost the player its name).
 class MprisPlayerAdaptor;
 
 class MprisService final : public QObject

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/dropped_files.h"
 
+#include "common/native_path.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -11,8 +13,9 @@ QStringList DroppedLocalPaths(const QMimeData *data)
         return paths;
     const QList<QUrl> urls = data->urls();
     for (const QUrl &url : urls) {
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            paths.append(url.toLocalFile());
+        // The URL's own bytes, so that a name that is not UTF-8 still names its file.
+        if (const std::optional<QString> path = modCommon::LocalPathOfUrl(url))
+            paths.append(*path);
     }
     return paths;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "playlist/playlist_store.h"
 
+#include "common/native_path.h"
+
 #include <QFont>
 #include <utility>
 
@@ -76,7 +78,7 @@ QVariant PlaylistStore::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
     case Qt::AccessibleTextRole:
-        return m_entries.at(index.row());
+        return modCommon::DisplayedPath(m_entries.at(index.row()));
     case Qt::FontRole:
         if (playing) {
             // Only the weight is set: the view's own font gives the rest.

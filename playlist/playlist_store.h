@@ -7,7 +7,8 @@
 // The playlist: full paths in the order they were added, duplicates allowed, counted
 // from 0. Reading an index outside the list gives the empty text. It is also the model
 // that the playlist window's list shows, so a change costs the view one notification:
-// each entry shows, and is read out as, its full path, which is also its tooltip.
+// each entry shows, and is read out as, its full path, which is also its tooltip (bytes
+// of a name that are no UTF-8 shown as U+FFFD; the entry itself keeps them).
 class PlaylistStore final : public QAbstractListModel
 {
     Q_OBJECT

@@ -2,12 +2,15 @@
 #include "trackinfo/mp3_info.h"
 
 #include "common/bounded_call.h"
+#include "common/native_path.h"
 #include "common/path_routines.h"
 #include "trackinfo/header_captions.h"
 #include "trackinfo/logging.h"
 #include "trackinfo/tag_window.h"
 
 #include <QFile>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,11 +31,15 @@ std::optional<Mp3Info> ReadMp3Info(const QString &path)
         qCDebug(lcTrackInfo, "No track information: %s is no file", qUtf8Printable(path));
         return std::nullopt;
     }
-    // Closed by its destructor on every way out.
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCDebug(lcTrackInfo, "No track information: %s cannot be opened (%s)", qUtf8Printable(path),
-            qUtf8Printable(file.errorString()));
+    // Opened by its own bytes (QFile would encode a name that is not UTF-8 lossily) and
+    // closed by the QFile's destructor on every way out.
+    const int fd = ::open(modCommon::NativeBytesFromPath(path).constData(), O_RDONLY | O_CLOEXEC);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        qCDebug(lcTrackInfo, "No track information: %s cannot be opened",
+            qUtf8Printable(modCommon::DisplayedPath(path)));
+        if (fd >= 0)
+            ::close(fd);
         return std::nullopt;
     }
     const qint64 length = file.size();

@@ -69,7 +69,19 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FileArgumentsTest,
                 QStringLiteral("/home/c d.mp3"), QStringLiteral("/m/e#f.mp3") } },
         FileArgumentsCase { "EmptyOnesAreLeftOut",
             { QStringLiteral("zelo"), QString(), QStringLiteral("a.mp3"), QString() },
-            { QStringLiteral("/home/u/a.mp3") } }),
+            { QStringLiteral("/home/u/a.mp3") } },
+        FileArgumentsCase { "UrlsOfNoLocalFileAreLeftOut",
+            { QStringLiteral("zelo"), QStringLiteral("file://localhost/m/a.mp3"),
+                QStringLiteral("file://otherhost/m/b.mp3"),
+                QStringLiteral("file:///m/t3.mp3%00/../../etc/passwd") },
+            { QStringLiteral("/m/a.mp3") } },
+        // A name that is not UTF-8 keeps its bytes as lone surrogates (U+DC80 + byte).
+        FileArgumentsCase { "BytesThatAreNotUtf8Stay",
+            { QStringLiteral("zelo"),
+                QStringLiteral("bad") + QChar(0xdcff) + QStringLiteral(".mp3"),
+                QStringLiteral("file:///m/bad%FF.mp3") },
+            { QStringLiteral("/home/u/bad") + QChar(0xdcff) + QStringLiteral(".mp3"),
+                QStringLiteral("/m/bad") + QChar(0xdcff) + QStringLiteral(".mp3") } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

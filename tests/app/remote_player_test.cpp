@@ -238,7 +238,7 @@ TEST_P(RemoteOpenUri, PlaysLocalFilesAsACommandLineWould)
 }
 
 INSTANTIATE_TEST_SUITE_P(Uris, RemoteOpenUri,
-    ::testing::Values(UriRow { "File", "file:///music/a%20b.mp3", "/music//a b.mp3" },
+    ::testing::Values(UriRow { "File", "file:///music/a%20b.mp3", "/music/a b.mp3" },
         UriRow { "Web", "https://example.com/a.mp3", "" }, UriRow { "NotAUri", "just text", "" },
         UriRow { "Empty", "", "" }),
     [](const auto &info) { return std::string(info.param.name); });

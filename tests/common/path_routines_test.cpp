@@ -52,7 +52,7 @@ class JoinedPaths : public ::testing::TestWithParam<JoinCase>
 {
 };
 
-TEST_P(JoinedPaths, JoinAlwaysAddsOneSeparatorChildOnlyWhereMissing)
+TEST_P(JoinedPaths, AddOneSeparatorOnlyWhereMissing)
 {
     const JoinCase &c = GetParam();
     const QString folder = QString::fromUtf8(c.folder);
@@ -63,8 +63,9 @@ TEST_P(JoinedPaths, JoinAlwaysAddsOneSeparatorChildOnlyWhereMissing)
 
 INSTANTIATE_TEST_SUITE_P(Examples, JoinedPaths,
     ::testing::Values(JoinCase { "/music", "a.mp3", "/music/a.mp3", "/music/a.mp3" },
-        JoinCase { "/", "a.mp3", "//a.mp3", "/a.mp3" },
-        JoinCase { "/music/", "a.mp3", "/music//a.mp3", "/music/a.mp3" },
+        JoinCase { "/", "a.mp3", "/a.mp3", "/a.mp3" },
+        JoinCase { "/music/", "a.mp3", "/music/a.mp3", "/music/a.mp3" },
+        JoinCase { "/music//", "a.mp3", "/music//a.mp3", "/music//a.mp3" },
         JoinCase { "", "a.mp3", "/a.mp3", "a.mp3" },
         JoinCase { "/music", "", "/music/", "/music/" }));
 

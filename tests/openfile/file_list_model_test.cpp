@@ -64,9 +64,9 @@ TEST(FileListModel, MissingOrRelativeFolderListsNothing)
     EXPECT_TRUE(openfile::IsReadableFolder(QStringLiteral("/")));
 }
 
-TEST(FileListModel, EntryOfAFileInTheRootHoldsTwoSeparators)
+TEST(FileListModel, EntryOfAFileInTheRootHoldsOneSeparator)
 {
-    EXPECT_EQ(openfile::PlaylistEntry(QStringLiteral("/"), QStringLiteral("x.mp3")), "//x.mp3");
+    EXPECT_EQ(openfile::PlaylistEntry(QStringLiteral("/"), QStringLiteral("x.mp3")), "/x.mp3");
     EXPECT_EQ(
         openfile::PlaylistEntry(QStringLiteral("/tmp"), QStringLiteral("x.mp3")), "/tmp/x.mp3");
 }

@@ -2,6 +2,7 @@
 #include "openfile/form3.h"
 
 #include "common/latest_request.h"
+#include "common/native_path.h"
 #include "common/numbers.h"
 #include "fakes/fake_openfile_host.h"
 #include "fakes/memory_settings.h"
@@ -32,11 +33,13 @@
 #include <QToolTip>
 #include <algorithm>
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -330,6 +333,29 @@ TEST_F(Form3Window, ActivatingASubfolderMovesTheFileListThere)
     EXPECT_EQ(Items(m_form->File1), QStringList { "inner.mp3" });
     clickFile(0);
     EXPECT_EQ(host.playlist, QStringList { m_folder + QStringLiteral("/sub/inner.mp3") });
+}
+
+// A folder and a file whose names are not UTF-8 show U+FFFD where their bad bytes stand,
+// and open by their own bytes.
+TEST_F(Form3Window, NamesThatAreNotUtf8ShowReplacementsAndOpenByTheirBytes)
+{
+    const QByteArray folder = modCommon::NativeBytesFromPath(m_folder) + "/dir\xff";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const int fd = ::open((folder + "/bad\xfe.mp3").constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    open();
+    const QList<QTreeWidgetItem *> found = m_form->Dir1->findItems(
+        QStringLiteral("dir\ufffd"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    DoubleClick(m_form->Dir1->viewport(), m_form->Dir1->visualItemRect(found.first()).center());
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(modCommon::NativeBytesFromPath(m_form->Dir1->path()), folder);
+    EXPECT_EQ(Items(m_form->File1), QStringList { QStringLiteral("bad\ufffd.mp3") });
+    clickFile(0);
+    EXPECT_EQ(modCommon::NativeBytesFromPath(host.label6), "bad\xfe.mp3");
+    ASSERT_EQ(host.playlist.size(), 1);
+    EXPECT_EQ(modCommon::NativeBytesFromPath(host.playlist.first()), folder + "/bad\xfe.mp3");
 }
 
 struct FallbackCase

@@ -286,6 +286,51 @@ TEST_F(Mpris, PlayerctlReadsStatusAndMetadata)
     EXPECT_EQ(m_target.calls, QStringList { "next" });
 }
 
+// A caller gets a D-Bus error for a URI that names no local file the player can open, and
+// the target hears nothing of it.
+class MprisRefusedUris : public Mpris, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(MprisRefusedUris, AreAnsweredWithAnError)
+{
+    const QString uri = QString::fromLatin1(GetParam()) == QStringLiteral("huge")
+        ? QStringLiteral("file:///") + QString(qsizetype { 40 } * 1024 * 1024, u'a')
+        : QString::fromLatin1(GetParam());
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kPlayer, "OpenUri");
+    message << uri;
+    QDBusPendingCallWatcher watcher(m_probe->asyncCall(message, 20000));
+    ASSERT_TRUE(testaudio::WaitFor([&] { return watcher.isFinished(); }, 30000));
+    EXPECT_EQ(watcher.reply().type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(
+        watcher.reply().errorName(), QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"));
+    EXPECT_TRUE(m_target.calls.isEmpty());
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")),
+        QStringLiteral("Zelo"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Mpris, MprisRefusedUris,
+    ::testing::Values("huge", "file:///m/t3.mp3%00/../../etc/passwd", "file://otherhost/m/a.mp3",
+        "http://localhost/a.mp3"),
+    [](const auto &info) { return "Uri" + std::to_string(info.index); });
+
+// However long the track's texts, the metadata fits in a message and the name stays.
+TEST_F(Mpris, MetadataOfAHugeTrackIsCutToWhatTheBusCarries)
+{
+    const QString huge(qsizetype { 40 } * 1024 * 1024, QChar(0x4e2d));
+    m_target.current = { QStringLiteral("/org/zelo/track/5"), huge, { huge }, huge, 0,
+        QStringLiteral("file:///") + QString(qsizetype { 40 } * 1024 * 1024, u'a') };
+    m_service->changed();
+    ASSERT_TRUE(testaudio::WaitFor([&] { return !m_log.changes.isEmpty(); }, 20000));
+    const QVariantMap map = metadata();
+    EXPECT_EQ(map.value("xesam:title").toString().size(), 4096);
+    EXPECT_EQ(map.value("xesam:album").toString().size(), 4096);
+    EXPECT_LE(map.value("xesam:url").toString().size(), 16 + 3 * 4095);
+    EXPECT_TRUE(map.value("xesam:url").toString().startsWith(QStringLiteral("file:///aaa")));
+    EXPECT_EQ(property(QStringLiteral("org.mpris.MediaPlayer2"), QStringLiteral("Identity")),
+        QStringLiteral("Zelo"));
+}
+
 TEST_F(Mpris, StoppedServiceLeavesTheBus)
 {
     m_service->stop();

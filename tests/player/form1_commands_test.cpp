@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1_fixture.h"
 
+#include "common/native_path.h"
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -129,7 +131,7 @@ TEST_F(Commands, ThreeDroppedFilesLeaveTheThirdAsTheOnlyEntryPlaying)
         { QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/n/c.mp3") });
     EXPECT_EQ(state().curtrack, 0);
-    EXPECT_EQ(playing(), QStringLiteral("/n//c.mp3"));
+    EXPECT_EQ(playing(), QStringLiteral("/n/c.mp3"));
     EXPECT_EQ(form->Label7->text(), QStringLiteral("/n/"));
     EXPECT_EQ(form->Label6->text(), QStringLiteral("c.mp3"));
 }
@@ -158,7 +160,7 @@ TEST_F(Commands, DropEventsCarryOnlyLocalFiles)
         QUrl::fromLocalFile(QStringLiteral("/m/a b#1.mp3")) });
     drop(files);
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/m/a b#1.mp3") });
-    EXPECT_EQ(playing(), QStringLiteral("/m//a b#1.mp3"));
+    EXPECT_EQ(playing(), QStringLiteral("/m/a b#1.mp3"));
 }
 
 } // namespace
@@ -241,6 +243,24 @@ TEST_F(Commands, MarkingThePlayingEntryKeepsTheSelectionRemoveUses)
     form->gotrack(1);
     EXPECT_EQ(form->form4().selectedIndex(), 0);
     EXPECT_EQ(playlist().entry(playlist().playingRow()), QStringLiteral("/m/b.mp3"));
+}
+
+// A dropped URL names its file by its bytes; one of another host names no file here.
+TEST_F(Commands, ADroppedNameThatIsNotUtf8PlaysByItsBytes)
+{
+    form->show();
+    QMimeData data;
+    data.setUrls({ QUrl(QStringLiteral("file:///m/bad%FF.mp3")),
+        QUrl(QStringLiteral("file://otherhost/m/x.mp3")) });
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.get(), &event);
+    EXPECT_EQ(modCommon::NativeBytesFromPath(playing()), "/m/bad\xff.mp3");
+    ASSERT_EQ(playlist().count(), 1);
+    EXPECT_EQ(
+        playlist().index(0).data(Qt::ToolTipRole).toString(), QStringLiteral("/m/bad\ufffd.mp3"));
+    EXPECT_EQ(state().titre, QStringLiteral("bad\ufffd"));
 }
 
 } // namespace

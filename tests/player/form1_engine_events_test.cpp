@@ -146,7 +146,7 @@ TEST_F(EngineEvents, ADropOfManyFilesOpensOnlyTheLast)
     EXPECT_EQ(graphs.log.count(QStringLiteral("create")), 1);
     EXPECT_EQ(playlist().entries(), QStringList { QStringLiteral("/drop/999.mp3") });
     EXPECT_EQ(state().curtrack, 0);
-    EXPECT_EQ(playing(), QStringLiteral("/drop//999.mp3"));
+    EXPECT_EQ(playing(), QStringLiteral("/drop/999.mp3"));
     form->dropPaths({});
     EXPECT_EQ(graphs.log.count(QStringLiteral("create")), 1);
 }

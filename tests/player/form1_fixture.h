@@ -38,8 +38,6 @@ protected:
         form.reset();
         form = std::make_unique<Form1>(
             Form1Services { settings, graphs, random, messages, folders, &desktop });
-        // As after a file without a tag, so titles of the made-up paths come from file names.
-        form->state.CurrentTag = blankTag();
     }
 
     // Puts a selection into the labels, plays it and lets the engine report.

@@ -106,8 +106,8 @@ TEST_P(StartUpCommandLine, DropsTheFirstAndLastCharacter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, StartUpCommandLine,
-    ::testing::Values(CommandLineCase { "\"/music/a.mp3\"", "/music/", "a.mp3", "/music//a.mp3" },
-        CommandLineCase { "/music/a.mp3", "music/", "a.mp", "music//a.mp" },
+    ::testing::Values(CommandLineCase { "\"/music/a.mp3\"", "/music/", "a.mp3", "/music/a.mp3" },
+        CommandLineCase { "/music/a.mp3", "music/", "a.mp", "music/a.mp" },
         CommandLineCase { "\"a.mp3\"", "", "a.mp3", "/a.mp3" },
         CommandLineCase { "\"/music/\"", "/music/", "", "" },
         CommandLineCase { "\"", "", "", "" }));

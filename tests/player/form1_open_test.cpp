@@ -43,7 +43,7 @@ TEST_P(OpenFiles, PlayAsTheCommandLineOrAppend)
 
 INSTANTIATE_TEST_SUITE_P(Handed, OpenFiles,
     ::testing::Values(OpenRow { "None", {}, "", "", "", { QStringLiteral("/x/one.mp3") }, 0 },
-        OpenRow { "One", { QStringLiteral("/m/a b.mp3") }, "/m//a b.mp3", "/m/", "a b.mp3",
+        OpenRow { "One", { QStringLiteral("/m/a b.mp3") }, "/m/a b.mp3", "/m/", "a b.mp3",
             { QStringLiteral("/x/one.mp3") }, 0 },
         OpenRow { "Several", { QStringLiteral("/m/a.mp3"), QStringLiteral("/n/b.mp3") }, "/m/a.mp3",
             "/m", "a.mp3",

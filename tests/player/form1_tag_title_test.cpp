@@ -4,7 +4,10 @@
 #include "form1_fixture.h"
 #include "trackinfo/fixture_file.h"
 
+#include "common/native_path.h"
+
 #include <QFileInfo>
+#include <fcntl.h>
 
 namespace {
 
@@ -72,6 +75,41 @@ INSTANTIATE_TEST_SUITE_P(Padding, TagTitles,
             '\0', "01-Song_Name.mp3", "Song Name" },
         TitleRow { "EmptyArtistKeepsTheDash", "Title", "", '\0', "a.mp3", " - Title" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+using FirstTrack = Form1Fixture;
+
+// A first track too short to hold a tag keeps the starting tag, which reads as blank as any
+// tag does: its title comes from its name, from the first frame of the marquee.
+TEST_F(FirstTrack, TooShortForATagIsTitledByItsName)
+{
+    make();
+    state().CurrentTag = TagInfo {};
+    trackinfotest::FixtureFiles files;
+    const QFileInfo file(files.write(QStringLiteral("01-Short_One.mp3"), QByteArray(100, 'x')));
+    play(file.absolutePath(), file.fileName());
+    EXPECT_EQ(state().titre, QStringLiteral("Short One"));
+    form->Timer4Tick();
+    EXPECT_EQ(form->Label8->text(), QStringLiteral("Short One"));
+}
+
+// A name that is not UTF-8 plays by its bytes and shows U+FFFD where they stand.
+TEST_F(FirstTrack, ANameThatIsNotUtf8OpensByItsBytesAndShowsReplacements)
+{
+    trackinfotest::FixtureFiles files;
+    const QString folder = QFileInfo(files.write(QStringLiteral("x"), "x")).absolutePath();
+    const QByteArray bytes = modCommon::NativeBytesFromPath(folder) + "/bad\xff\xfe.mp3";
+    QFile file;
+    const int fd = ::open(bytes.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(file.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+    file.write(taggedFile("", "", '\0').replace("TAG", "xxx"));
+    file.close();
+    play(folder, modCommon::PathFromNativeBytes("bad\xff\xfe.mp3"));
+    EXPECT_EQ(modCommon::NativeBytesFromPath(playing()), bytes);
+    EXPECT_EQ(state().titre, QStringLiteral("bad\ufffd\ufffd"));
+    // The header and tag were read from the file itself.
+    EXPECT_TRUE(form->loadedTrack().tagRead);
+}
 
 using Markup = Form1Fixture;
 

@@ -3,6 +3,7 @@
 
 #include "common/folder_listing.h"
 #include "common/latest_request.h"
+#include "common/native_path.h"
 #include "support/many_files.h"
 
 #include <QApplication>
@@ -16,8 +17,10 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -499,4 +502,31 @@ TEST_F(Form4Test, DropOfPlainTextOrWebLinksIsIgnored)
 
     EXPECT_EQ(m_form.store().entries(), kABC);
     EXPECT_TRUE(m_host.calls.isEmpty());
+}
+
+// A name that is not UTF-8 comes in by its bytes, from a folder and from a drop, and the
+// list shows and reads it out with U+FFFD where those bytes stand.
+TEST_F(Form4Test, ANameThatIsNotUtf8IsAddedByItsBytesAndShownWithReplacements)
+{
+    const QByteArray folder = modCommon::NativeBytesFromPath(m_dir.path());
+    const int fd = ::open((folder + "/bad\xff\xfe.mp3").constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    m_picker.answer = m_dir.path();
+    m_form.Command1Click();
+    ASSERT_TRUE(folderRead());
+    ASSERT_EQ(m_form.store().count(), 1);
+    EXPECT_EQ(modCommon::NativeBytesFromPath(m_form.store().entry(0)), folder + "/bad\xff\xfe.mp3");
+
+    QMimeData data;
+    data.setUrls({ QUrl(QStringLiteral("file:///drop/worse%E9.mp3")) });
+    EXPECT_TRUE(dropOnto(m_form.PlNames->viewport(), &data));
+    ASSERT_EQ(m_form.store().count(), 2);
+    EXPECT_EQ(modCommon::NativeBytesFromPath(m_form.store().entry(1)), "/drop/worse\xe9.mp3");
+
+    const QModelIndex dropped = m_form.store().index(1);
+    for (const int role : { Qt::DisplayRole, Qt::ToolTipRole, Qt::AccessibleTextRole })
+        EXPECT_EQ(dropped.data(role).toString(), QStringLiteral("/drop/worse\ufffd.mp3"));
+    EXPECT_EQ(m_form.store().index(0).data().toString(),
+        m_dir.path() + QStringLiteral("/bad\ufffd\ufffd.mp3"));
 }
