@@ -49,6 +49,56 @@ void SetSinkBuffering(GstElement *sink, const QString &description)
     gst_iterator_free(elements);
 }
 
+// GStreamer's mpg123 decoder prints a GLib critical ("size > 0" in
+// gst_audio_decoder_allocate_output_buffer) on MPEG-2 and MPEG-2.5 audio; libav's decoder
+// plays them cleanly. mpg123 keeps MPEG-1, which it prerolls several times faster.
+// decodebin's verdicts for a factory it is about to try (GstAutoplugSelectResult).
+constexpr gint kAutoplugTry = 0;
+constexpr gint kAutoplugSkip = 2;
+
+bool LibavMp3Installed()
+{
+    static const bool installed = [] {
+        GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), "avdec_mp3");
+        if (feature)
+            gst_object_unref(feature);
+        return feature != nullptr;
+    }();
+    return installed;
+}
+
+// True for caps of MPEG-2 or MPEG-2.5 audio (the parser names the version; their rates
+// lie below MPEG-1's 32 kHz).
+bool LowSampleRateMpeg(const GstCaps *caps)
+{
+    if (caps == nullptr || gst_caps_get_size(caps) == 0)
+        return false;
+    const GstStructure *stream = gst_caps_get_structure(caps, 0);
+    gint version = 0;
+    if (gst_structure_get_int(stream, "mpegaudioversion", &version))
+        return version != 1;
+    gint rate = 0;
+    return gst_structure_get_int(stream, "rate", &rate) && rate > 0 && rate < 32000;
+}
+
+gint OnAutoplugSelect(GstElement *, GstPad *, GstCaps *caps, GstElementFactory *factory, gpointer)
+{
+    if (g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "mpg123audiodec") == 0
+        && LowSampleRateMpeg(caps) && LibavMp3Installed())
+        return kAutoplugSkip;
+    return kAutoplugTry;
+}
+
+// playbin decodes through a uridecodebin of its own, added before it plays.
+void OnElementAdded(GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory != nullptr
+        && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "uridecodebin")
+            == 0)
+        g_signal_connect(element, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
+}
+
 // The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
 // description does not parse cleanly, with the reason in why.
 GstElement *MakeSink(const QString &description, QString &why)
@@ -98,6 +148,7 @@ GstElement *BuildPipeline(const QString &audioSink, BuildTrouble &trouble)
         return nullptr;
     gst_object_ref_sink(playbin);
     gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    g_signal_connect(playbin, "element-added", G_CALLBACK(OnElementAdded), nullptr);
     const bool described = !audioSink.trimmed().isEmpty();
     GstElement *sink = described ? MakeSink(audioSink, trouble.refusal) : DefaultSink();
     if (!sink && described) {
