@@ -94,8 +94,7 @@ void OnElementAdded(GstBin *, GstElement *element, gpointer)
 {
     GstElementFactory *factory = gst_element_get_factory(element);
     if (factory != nullptr
-        && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "uridecodebin")
-            == 0)
+        && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "uridecodebin") == 0)
         g_signal_connect(element, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
 }
 

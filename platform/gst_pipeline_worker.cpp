@@ -181,7 +181,7 @@ void PipelineWorker::Release()
     m_released = true;
     m_commands.push_back(Command::Release);
     m_wake.notify_all();
-    stuckpipelines::Released();
+    m_releasedAt = stuckpipelines::Released();
 }
 
 bool PipelineWorker::Idle() const
@@ -241,7 +241,12 @@ void PipelineWorker::Run()
         --m_outstanding;
     }
     Teardown();
-    stuckpipelines::Ended();
+    std::chrono::steady_clock::time_point releasedAt;
+    {
+        const std::lock_guard lock(m_mutex);
+        releasedAt = m_releasedAt;
+    }
+    stuckpipelines::Ended(releasedAt);
 }
 
 void PipelineWorker::Execute(Command command)

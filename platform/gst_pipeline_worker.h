@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -133,6 +134,8 @@ private:
     std::atomic<int> m_outstanding { 0 };
     std::atomic<bool> m_released { false };
     std::atomic<bool> m_awaitingSoundServer { false };
+    // When Release() was called, for the count of pipelines that may be stuck.
+    std::chrono::steady_clock::time_point m_releasedAt;
 
     std::mutex m_reportMutex;
     Reporter m_reporter;

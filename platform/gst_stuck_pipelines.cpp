@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 namespace zelo::gst::stuckpipelines {
 
@@ -13,7 +14,8 @@ struct Registry
 {
     std::mutex mutex;
     std::condition_variable changed;
-    int waiting = 0;
+    // When each waiting pipeline was released.
+    std::multiset<Clock::time_point> waiting;
 };
 
 Registry &Shared()
@@ -25,19 +27,22 @@ Registry &Shared()
 
 } // namespace
 
-void Released()
+Clock::time_point Released()
 {
     Registry &registry = Shared();
     const std::lock_guard lock(registry.mutex);
-    ++registry.waiting;
+    const Clock::time_point now = Clock::now();
+    registry.waiting.insert(now);
     registry.changed.notify_all();
+    return now;
 }
 
-void Ended()
+void Ended(Clock::time_point releasedAt)
 {
     Registry &registry = Shared();
     const std::lock_guard lock(registry.mutex);
-    --registry.waiting;
+    if (const auto entry = registry.waiting.find(releasedAt); entry != registry.waiting.end())
+        registry.waiting.erase(entry);
     registry.changed.notify_all();
 }
 
@@ -45,9 +50,15 @@ bool WaitForRoom(int graceMs, const std::function<bool()> &giveUp)
 {
     Registry &registry = Shared();
     std::unique_lock lock(registry.mutex);
-    registry.changed.wait_for(lock, std::chrono::milliseconds(graceMs),
-        [&] { return registry.waiting < kMost || giveUp(); });
-    return registry.waiting < kMost;
+    const auto room = [&] { return static_cast<int>(registry.waiting.size()) < kMost; };
+    while (!room() && !giveUp()) {
+        const Clock::time_point deadline
+            = *registry.waiting.rbegin() + std::chrono::milliseconds(graceMs);
+        if (Clock::now() >= deadline)
+            break;
+        registry.changed.wait_until(lock, deadline);
+    }
+    return room();
 }
 
 } // namespace zelo::gst::stuckpipelines

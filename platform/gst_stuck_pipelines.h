@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 namespace zelo::gst {
@@ -16,14 +17,17 @@ inline constexpr int kMost = 4;
 // What a refused open says.
 inline constexpr const char *kReason = "earlier files are still stuck opening";
 
-// A worker was released and its thread has not ended yet.
-void Released();
-// The thread of a released worker has freed its pipeline and ends.
-void Ended();
-// Waits on the caller's thread, at most graceMs, until fewer than kMost released pipelines
-// wait, or giveUp() holds (checked whenever a worker is released or ends). True when
-// there is room: a pipeline just released normally ends within milliseconds, so only
-// ones that stay stuck through the grace count.
+using Clock = std::chrono::steady_clock;
+
+// A worker was released and its thread has not ended yet; returns when, for Ended.
+[[nodiscard]] Clock::time_point Released();
+// The thread of the worker released at releasedAt has freed its pipeline and ends.
+void Ended(Clock::time_point releasedAt);
+// True when fewer than kMost released pipelines wait. Otherwise waits on the caller's
+// thread until one ends, giveUp() holds (checked whenever a worker is released or ends)
+// or each waiting one was released graceMs ago: a pipeline just released normally ends
+// within milliseconds, so only ones that stay stuck through the grace refuse an open, and
+// once they have, later opens are refused at once.
 [[nodiscard]] bool WaitForRoom(int graceMs, const std::function<bool()> &giveUp);
 
 } // namespace stuckpipelines

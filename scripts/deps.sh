@@ -26,10 +26,12 @@ ZELO_DEMO_PACKAGES="sox libsox-fmt-mp3 lame id3v2"
 #   accessibility bus and its client), python3 with python3-gi and gir1.2-glib-2.0 (the
 #   tray stand-ins), playerctl, imagemagick (import, convert: screenshots), ffmpeg (WMA test
 #   files), locales (a comma-decimal locale), clang-format (format_check), clang-tidy (the
-#   lint script), git (the format check lists the files through it).
+#   lint script), git (the format check lists the files through it), fuse3 and
+#   python3-fusepy (tests/support/stuck_fuse_mount.py: a mount that never answers).
 ZELO_TEST_PACKAGES="dbus pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool libx11-6
 libxtst6 at-spi2-core python3 python3-gi gir1.2-glib-2.0 python3-pyatspi gir1.2-atspi-2.0
-playerctl $ZELO_DEMO_PACKAGES imagemagick ffmpeg locales clang-format clang-tidy git"
+playerctl $ZELO_DEMO_PACKAGES imagemagick ffmpeg locales clang-format clang-tidy git fuse3
+python3-fusepy"
 
 # scripts/test --sanitize: GCC's AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 ZELO_SANITIZE_PACKAGES="libasan8 libubsan1"
