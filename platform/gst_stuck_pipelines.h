@@ -4,13 +4,11 @@
 #include <chrono>
 #include <functional>
 
-namespace zelo::gst {
-
 // Pipelines that were given up while a call into them may still be under way: a file on a
 // mount that never answers, a sound server that accepts and never replies. Each keeps a
 // thread and its file descriptors until that call returns, so only a few may wait at
 // once; a worker counts from its release until its thread has ended.
-namespace stuckpipelines {
+namespace zelo::gst::stuckpipelines {
 
 // How many released pipelines may be waiting at once.
 inline constexpr int kMost = 4;
@@ -30,6 +28,4 @@ void Ended(Clock::time_point releasedAt);
 // once they have, later opens are refused at once.
 [[nodiscard]] bool WaitForRoom(int graceMs, const std::function<bool()> &giveUp);
 
-} // namespace stuckpipelines
-
-} // namespace zelo::gst
+} // namespace zelo::gst::stuckpipelines

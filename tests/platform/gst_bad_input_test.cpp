@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
         BadInput { "WmaCutInsideItsHeader",
             [](const Context &c) {
                 QString why;
-                const QString wma = testaudio::MakeToneWma(
+                QString wma = testaudio::MakeToneWma(
                     c.dir.filePath(QStringLiteral("broken.wma")), 2.0, &why);
                 if (wma.isEmpty()) {
                     *c.skip = why.toStdString();
