@@ -226,7 +226,7 @@ TEST_F(StuckOpens, AgainstASoundServerThatNeverAnswersThreadsAndFilesStayBounded
     pid = process.processId();
     ASSERT_TRUE(settled());
     const Usage start = UsageOf(pid);
-    const Usage most = openAll([&](int) { return tone; });
+    const Usage most = openAll([&](int) -> const QString & { return tone; });
     expectBounded(start, most);
     server.close();
     expectReclaimed(start);
