@@ -179,6 +179,27 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
                 return wma;
             },
             "not an audio file" },
+        BadInput { "WmaOfACodecNoDecoderKnows",
+            [](const Context &c) {
+                QString why;
+                QString wma = testaudio::MakeToneWma(
+                    c.dir.filePath(QStringLiteral("unknown.wma")), 2.0, &why);
+                if (wma.isEmpty()) {
+                    *c.skip = why.toStdString();
+                    return wma;
+                }
+                // The format tag of the stream properties object's wave format, 78 bytes
+                // into it, names a codec that does not exist.
+                QByteArray bytes = ReadFile(wma);
+                const qsizetype properties
+                    = bytes.indexOf(QByteArray::fromHex("9107DCB7B7A9CF118EE600C00C205365"));
+                EXPECT_GE(properties, 0);
+                bytes[properties + 78] = '\x99';
+                bytes[properties + 79] = '\x99';
+                EXPECT_TRUE(WriteFile(wma, bytes));
+                return wma;
+            },
+            "not an audio file" },
         BadInput { "Folder",
             [](const Context &c) {
                 QString path = c.dir.filePath(QStringLiteral("album.mp3"));
