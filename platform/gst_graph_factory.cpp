@@ -4,6 +4,7 @@
 #include "platform/gst_filgraph_manager.h"
 #include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
+#include "platform/gst_stuck_pipelines.h"
 #include "platform/logging.h"
 
 #include <QFile>
@@ -177,6 +178,32 @@ void LogDefaultSinkMissing()
         lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
 }
 
+// The graph of an open refused while earlier files are still stuck opening: nothing is
+// started for it, not even a thread. It reports the refusal from the event loop, as any
+// graph reports, and does nothing else.
+class RefusedGraph final : public QObject, public IMediaGraph
+{
+public:
+    void RenderFile(const QString &, IMediaEvents &events) override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [&events] { events.Failed(QString::fromLatin1(zelo::gst::stuckpipelines::kReason)); },
+            Qt::QueuedConnection);
+    }
+    void Run() override { }
+    void Pause() override { }
+    void Stop() override { }
+    QString OpenDelayReason() override
+    {
+        return QString::fromLatin1(zelo::gst::stuckpipelines::kReason);
+    }
+    double Duration() override { return 0.0; }
+    double CurrentPosition() override { return 0.0; }
+    void SetCurrentPosition(double) override { }
+    void SetRate(double) override { }
+};
+
 // Makes the pipeline on the worker's thread, after waiting there for GStreamer to load.
 std::function<GstElement *()> BuilderOnWorker(const QString &audioSink)
 {
@@ -232,6 +259,8 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
         m_preparedPath.clear();
         return graph;
     }
+    if (zelo::gst::stuckpipelines::Full(zelo::gst::stuckpipelines::kGraceMs))
+        return std::make_shared<RefusedGraph>();
     // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
     if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
         (void)zelo::gst::EnsureInitialised();

@@ -25,9 +25,6 @@ constexpr int kSeekSettleMs = 2000;
 constexpr double kLongestSeek = 1e9;
 // How often a playing stream of unknown length is asked for one.
 constexpr int kDurationPollMs = 200;
-// How long an open waits for a pipeline given up earlier to end before it is refused: one
-// that is only being freed ends well within this.
-constexpr int kStuckGraceMs = 500;
 
 double Seconds(gint64 nanoseconds)
 {
@@ -295,7 +292,8 @@ void PipelineWorker::DoOpen()
         return;
     // Each pipeline given up while stuck keeps a thread and its files until its call
     // returns: past a few, the file is refused unopened.
-    if (!stuckpipelines::WaitForRoom(kStuckGraceMs, [this] { return m_released.load(); })) {
+    if (!stuckpipelines::WaitForRoom(
+            stuckpipelines::kGraceMs, [this] { return m_released.load(); })) {
         Fail(stuckpipelines::kReason);
         return;
     }

@@ -61,4 +61,12 @@ bool WaitForRoom(int graceMs, const std::function<bool()> &giveUp)
     return room();
 }
 
+bool Full(int graceMs)
+{
+    Registry &registry = Shared();
+    const std::lock_guard lock(registry.mutex);
+    return static_cast<int>(registry.waiting.size()) >= kMost
+        && Clock::now() >= *registry.waiting.rbegin() + std::chrono::milliseconds(graceMs);
+}
+
 } // namespace zelo::gst::stuckpipelines

@@ -14,6 +14,9 @@ namespace zelo::gst::stuckpipelines {
 inline constexpr int kMost = 4;
 // What a refused open says.
 inline constexpr const char *kReason = "earlier files are still stuck opening";
+// How long an open waits for a pipeline given up on just now to end before it is refused:
+// one that is only being freed ends well within this.
+inline constexpr int kGraceMs = 500;
 
 using Clock = std::chrono::steady_clock;
 
@@ -27,5 +30,9 @@ void Ended(Clock::time_point releasedAt);
 // within milliseconds, so only ones that stay stuck through the grace refuse an open, and
 // once they have, later opens are refused at once.
 [[nodiscard]] bool WaitForRoom(int graceMs, const std::function<bool()> &giveUp);
+
+// True when kMost released pipelines wait and each was released graceMs ago or more: a
+// new open would be refused, so nothing need be started for it.
+[[nodiscard]] bool Full(int graceMs);
 
 } // namespace zelo::gst::stuckpipelines
