@@ -2,6 +2,7 @@
 // The real program opening a hundred files in a row that never open (on a mount that never
 // answers, or against a sound server that never replies): its threads and open files stay
 // bounded, and come back once the mount or the server answers.
+#include "platform/gst_graph_factory.h"
 #include "support/silent_sound_server.h"
 #include "support/test_audio.h"
 
@@ -97,6 +98,10 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        // GStreamer's plugin registry is built here, in the cache the player shares: else
+        // the player builds it while the files are opened, and every open made meanwhile
+        // keeps a thread until it is done.
+        ASSERT_FALSE(FilgraphManagerFactory::Mp3Decoder().isEmpty());
         env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
