@@ -15,6 +15,7 @@ const char *const kNotFound = "not found";
 const char *const kCannotBeRead = "cannot be read";
 const char *const kNotAudio = "not an audio file";
 const char *const kNoSoundServer = "the sound server is not running";
+const char *const kSoundServerStopped = "the sound server stopped";
 
 std::string OwnText(const GError *error)
 {
@@ -52,15 +53,25 @@ std::string FileProblem(const std::string &path)
     return {};
 }
 
-std::string ErrorReason(const GError *error, bool fromSink)
+std::string ErrorReason(const GError *error, const ErrorSource &where)
 {
     if (!error)
         return OwnText(error);
+    // Once the sink played, whatever breaks in it is the server going away
+    // ("pa_stream_writable_size() failed: Connection terminated").
+    if (where.fromSink && where.opened)
+        return kSoundServerStopped;
+    // No audio stream to play: a tag without frames, a damaged container. Typefinding and
+    // demuxing say it in many ways ("missing a plug-in", "Internal data stream error").
+    if (!where.fromSink && !where.audio
+        && (error->domain == GST_STREAM_ERROR
+            || (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)))
+        return kNotAudio;
     if (error->domain == GST_RESOURCE_ERROR) {
         // pulsesink reports a server it cannot reach as "Failed to connect: ..."; a
         // stream the server refuses ("Failed to connect stream: ...") is another matter.
         const std::string text = error->message ? error->message : "";
-        if (fromSink && text.find("stream") == std::string::npos)
+        if (where.fromSink && text.find("stream") == std::string::npos)
             return kNoSoundServer;
         switch (error->code) {
         case GST_RESOURCE_ERROR_NOT_FOUND:

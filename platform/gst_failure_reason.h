@@ -12,9 +12,21 @@ namespace zelo::gst {
 // Empty when the file may be opened.
 [[nodiscard]] std::string FileProblem(const std::string &path);
 
+// Where an error came from and how far the file had come.
+struct ErrorSource
+{
+    // The audio sink posted it: the sound server's side.
+    bool fromSink = false;
+    // The file had opened and prerolled.
+    bool opened = false;
+    // An audio stream had been found in the file.
+    bool audio = false;
+};
+
 // An error GStreamer reported, in the user's words ("not found", "cannot be read", "not
-// an audio file", "the sound server is not running"); GStreamer's own text when none of
-// them fits. fromSink: the error came from the audio sink.
-[[nodiscard]] std::string ErrorReason(const GError *error, bool fromSink);
+// an audio file", "the sound server is not running", "the sound server stopped");
+// GStreamer's own text when none of them fits. A file in which no audio stream was found
+// is "not an audio file" whatever the demuxer or decoder said about it.
+[[nodiscard]] std::string ErrorReason(const GError *error, const ErrorSource &where);
 
 } // namespace zelo::gst

@@ -115,6 +115,12 @@ void FilgraphManager::Stop()
     m_worker->Stop(++m_generation);
 }
 
+QString FilgraphManager::OpenDelayReason()
+{
+    return m_worker->AwaitsSoundServer() ? QStringLiteral("the sound server does not answer")
+                                         : QStringLiteral("took too long to open");
+}
+
 double FilgraphManager::Duration()
 {
     return m_duration;

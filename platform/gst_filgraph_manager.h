@@ -40,6 +40,7 @@ public:
     void Run() override;
     void Pause() override;
     void Stop() override;
+    QString OpenDelayReason() override;
 
     double Duration() override;
     double CurrentPosition() override;

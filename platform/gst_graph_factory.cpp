@@ -5,6 +5,7 @@
 #include "platform/gst_filgraph_manager.h"
 #include "platform/gst_pipeline_worker.h"
 #include "platform/gst_runtime.h"
+#include "platform/gst_stuck_pipelines.h"
 #include "platform/logging.h"
 
 #include <gst/gst.h>
@@ -47,6 +48,55 @@ void SetSinkBuffering(GstElement *sink, const QString &description)
     }
     g_value_unset(&item);
     gst_iterator_free(elements);
+}
+
+// GStreamer's mpg123 decoder prints a GLib critical ("size > 0" in
+// gst_audio_decoder_allocate_output_buffer) on MPEG-2 and MPEG-2.5 audio; libav's decoder
+// plays them cleanly. mpg123 keeps MPEG-1, which it prerolls several times faster.
+// decodebin's verdicts for a factory it is about to try (GstAutoplugSelectResult).
+constexpr gint kAutoplugTry = 0;
+constexpr gint kAutoplugSkip = 2;
+
+bool LibavMp3Installed()
+{
+    static const bool installed = [] {
+        GstPluginFeature *feature = gst_registry_lookup_feature(gst_registry_get(), "avdec_mp3");
+        if (feature)
+            gst_object_unref(feature);
+        return feature != nullptr;
+    }();
+    return installed;
+}
+
+// True for caps of MPEG-2 or MPEG-2.5 audio (the parser names the version; their rates
+// lie below MPEG-1's 32 kHz).
+bool LowSampleRateMpeg(const GstCaps *caps)
+{
+    if (caps == nullptr || gst_caps_get_size(caps) == 0)
+        return false;
+    const GstStructure *stream = gst_caps_get_structure(caps, 0);
+    gint version = 0;
+    if (gst_structure_get_int(stream, "mpegaudioversion", &version))
+        return version != 1;
+    gint rate = 0;
+    return gst_structure_get_int(stream, "rate", &rate) && rate > 0 && rate < 32000;
+}
+
+gint OnAutoplugSelect(GstElement *, GstPad *, GstCaps *caps, GstElementFactory *factory, gpointer)
+{
+    if (g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "mpg123audiodec") == 0
+        && LowSampleRateMpeg(caps) && LibavMp3Installed())
+        return kAutoplugSkip;
+    return kAutoplugTry;
+}
+
+// playbin decodes through a uridecodebin of its own, added before it plays.
+void OnElementAdded(GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory != nullptr
+        && g_strcmp0(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "uridecodebin") == 0)
+        g_signal_connect(element, "autoplug-select", G_CALLBACK(OnAutoplugSelect), nullptr);
 }
 
 // The sink described in gst-launch syntax, as a bin with a ghost pad; nullptr when the
@@ -98,6 +148,7 @@ GstElement *BuildPipeline(const QString &audioSink, BuildTrouble &trouble)
         return nullptr;
     gst_object_ref_sink(playbin);
     gst_util_set_object_arg(G_OBJECT(playbin), "flags", "audio");
+    g_signal_connect(playbin, "element-added", G_CALLBACK(OnElementAdded), nullptr);
     const bool described = !audioSink.trimmed().isEmpty();
     GstElement *sink = described ? MakeSink(audioSink, trouble.refusal) : DefaultSink();
     if (!sink && described) {
@@ -126,6 +177,32 @@ void LogDefaultSinkMissing()
     qCWarning(
         lcEngine, "GStreamer's PulseAudio sink is missing; playing through its default audio sink");
 }
+
+// The graph of an open refused while earlier files are still stuck opening: nothing is
+// started for it, not even a thread. It reports the refusal from the event loop, as any
+// graph reports, and does nothing else.
+class RefusedGraph final : public QObject, public IMediaGraph
+{
+public:
+    void RenderFile(const QString &, IMediaEvents &events) override
+    {
+        QMetaObject::invokeMethod(
+            this,
+            [&events] { events.Failed(QString::fromLatin1(zelo::gst::stuckpipelines::kReason)); },
+            Qt::QueuedConnection);
+    }
+    void Run() override { }
+    void Pause() override { }
+    void Stop() override { }
+    QString OpenDelayReason() override
+    {
+        return QString::fromLatin1(zelo::gst::stuckpipelines::kReason);
+    }
+    double Duration() override { return 0.0; }
+    double CurrentPosition() override { return 0.0; }
+    void SetCurrentPosition(double) override { }
+    void SetRate(double) override { }
+};
 
 // Makes the pipeline on the worker's thread, after waiting there for GStreamer to load.
 std::function<GstElement *()> BuilderOnWorker(const QString &audioSink)
@@ -182,6 +259,8 @@ std::shared_ptr<IMediaGraph> FilgraphManagerFactory::CreateGraph()
         m_preparedPath.clear();
         return graph;
     }
+    if (zelo::gst::stuckpipelines::Full(zelo::gst::stuckpipelines::kGraceMs))
+        return std::make_shared<RefusedGraph>();
     // Nobody loads GStreamer yet (a test, a tool): this call does, as nothing else would.
     if (zelo::gst::State() == zelo::gst::Readiness::NotStarted)
         (void)zelo::gst::EnsureInitialised();

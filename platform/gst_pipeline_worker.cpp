@@ -3,6 +3,7 @@
 
 #include "common/startup_trace.h"
 #include "platform/gst_failure_reason.h"
+#include "platform/gst_stuck_pipelines.h"
 
 #include <algorithm>
 #include <chrono>
@@ -177,6 +178,7 @@ void PipelineWorker::Release()
     m_released = true;
     m_commands.push_back(Command::Release);
     m_wake.notify_all();
+    m_releasedAt = stuckpipelines::Released();
 }
 
 bool PipelineWorker::Idle() const
@@ -236,6 +238,12 @@ void PipelineWorker::Run()
         --m_outstanding;
     }
     Teardown();
+    std::chrono::steady_clock::time_point releasedAt;
+    {
+        const std::lock_guard lock(m_mutex);
+        releasedAt = m_releasedAt;
+    }
+    stuckpipelines::Ended(releasedAt);
 }
 
 void PipelineWorker::Execute(Command command)
@@ -282,6 +290,13 @@ void PipelineWorker::DoOpen()
     }
     if (m_failed)
         return;
+    // Each pipeline given up while stuck keeps a thread and its files until its call
+    // returns: past a few, the file is refused unopened.
+    if (!stuckpipelines::WaitForRoom(
+            stuckpipelines::kGraceMs, [this] { return m_released.load(); })) {
+        Fail(stuckpipelines::kReason);
+        return;
+    }
     std::string path;
     {
         const std::lock_guard lock(m_mutex);
@@ -295,7 +310,7 @@ void PipelineWorker::DoOpen()
     GError *error = nullptr;
     gchar *uri = gst_filename_to_uri(path.c_str(), &error);
     if (!uri) {
-        Fail(ErrorReason(error, false));
+        Fail(ErrorReason(error, {}));
         g_clear_error(&error);
         return;
     }
@@ -303,6 +318,14 @@ void PipelineWorker::DoOpen()
     g_free(uri);
 
     m_prerolled = false;
+    // The sink connects to the sound server before the file is touched, so that an open
+    // that never ends can tell which of the two keeps it waiting. A refusal is reported
+    // by the change below, which tries again.
+    if (m_sink) {
+        m_awaitingSoundServer = true;
+        gst_element_set_state(m_sink, GST_STATE_READY);
+        m_awaitingSoundServer = false;
+    }
     // The source opens the file in here: on a dead mount this call may never return.
     switch (gst_element_set_state(m_pipeline, GST_STATE_PAUSED)) {
     case GST_STATE_CHANGE_FAILURE:
@@ -410,7 +433,10 @@ void PipelineWorker::Handle(GstMessage *message, bool staleEnd)
         const bool fromSink = m_sink
             && (source == GST_OBJECT(m_sink)
                 || gst_object_has_as_ancestor(source, GST_OBJECT(m_sink)));
-        Fail(ErrorReason(error, fromSink));
+        gint audioStreams = 0;
+        g_object_get(m_pipeline, "n-audio", &audioStreams, nullptr);
+        Fail(ErrorReason(error,
+            ErrorSource { .fromSink = fromSink, .opened = m_rendered, .audio = audioStreams > 0 }));
         g_clear_error(&error);
         break;
     }
@@ -494,6 +520,9 @@ void PipelineWorker::Teardown()
     // GStreamer must never drop a pipeline that still plays: NULL first. This is the
     // other call that can hang on a dead mount; then the thread stays here.
     gst_element_set_state(m_pipeline, GST_STATE_NULL);
+    // The sink was brought up on its own before the pipeline took it.
+    if (m_sink)
+        gst_element_set_state(m_sink, GST_STATE_NULL);
     gst_bus_set_sync_handler(m_bus, nullptr, nullptr, nullptr);
     {
         const std::lock_guard lock(m_mutex);

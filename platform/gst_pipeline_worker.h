@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -79,6 +80,8 @@ public:
     [[nodiscard]] bool Idle() const;
     // For queries while Idle(); valid until Release().
     [[nodiscard]] GstElement *Pipeline() const { return m_pipeline; }
+    // True while the open waits for the audio sink to reach the sound server.
+    [[nodiscard]] bool AwaitsSoundServer() const { return m_awaitingSoundServer; }
 
     // Called by the bus, on the thread that posts a message: keeps the messages the worker
     // acts on for its own thread.
@@ -130,6 +133,9 @@ private:
     std::uint64_t m_generation = 0;
     std::atomic<int> m_outstanding { 0 };
     std::atomic<bool> m_released { false };
+    std::atomic<bool> m_awaitingSoundServer { false };
+    // When Release() was called, for the count of pipelines that may be stuck.
+    std::chrono::steady_clock::time_point m_releasedAt;
 
     std::mutex m_reportMutex;
     Reporter m_reporter;

@@ -54,6 +54,10 @@ public:
     virtual void Pause() = 0;
     // Ends sound; a later Run plays from the start.
     virtual void Stop() = 0;
+    // Why the file has not opened yet, in the words of Failed, for a player that stops
+    // waiting: "the sound server does not answer" while the open waits on the sound
+    // server rather than on the file, else "took too long to open".
+    [[nodiscard]] virtual QString OpenDelayReason() = 0;
 };
 
 class IMediaPosition

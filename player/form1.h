@@ -33,6 +33,9 @@ class QTimer;
 inline constexpr double kLabelPointSize = 8.25;
 // How long the engine may take to open a file before the player gives up on it.
 inline constexpr int kOpenTimeoutMs = 5000;
+// Clock ticks (seconds) a playing track's position may stand still before the player
+// gives up on it: the sound server no longer takes the sound.
+inline constexpr int kFrozenPositionTicks = 5;
 
 // What the main window is built from; every piece outlives it.
 struct Form1Services
@@ -211,6 +214,9 @@ private:
     void endOpenWait();
     void setSongLength(double seconds);
     void advanceAtEnd();
+    // True once a playing track's position has read the same on kFrozenPositionTicks
+    // ticks in a row after position.
+    bool positionFrozen(double position);
     // Marks the playlist row of curtrack as playing while a track is loaded.
     void markPlayingEntry();
     // One try of the advance: the next entry, or the stop after the last.
@@ -243,4 +249,7 @@ private:
     QTimer *m_openTimer = nullptr;
     // Set while the advance calls PlayIt, so that PlayIt keeps the advance going.
     bool m_playingForAdvance = false;
+    // The position the clock read last, and on how many ticks since then it read the same.
+    double m_clockPosition = -1.0;
+    int m_stillTicks = 0;
 };

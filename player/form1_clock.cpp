@@ -18,6 +18,10 @@ void Form1::Timer3Tick()
     if (!state.MediaPosition)
         return;
     const double position = state.MediaPosition->CurrentPosition();
+    if (positionFrozen(position)) {
+        failPlayback(QStringLiteral("the sound server does not answer"));
+        return;
+    }
     // The thumb follows the position unless the user is dragging it.
     if (!HScroll1->isSliderDown())
         HScroll1->setValue(modCommon::ClampToInt16(modCommon::IntegerPart(position)));
@@ -28,6 +32,19 @@ void Form1::Timer3Tick()
     // no end.
     if (!m_awaitingOpen && state.MediaPosition->CurrentPosition() == state.SongLen)
         advanceAtEnd();
+}
+
+bool Form1::positionFrozen(double position)
+{
+    // Before the track opened, while it is paused and at its end it stands still anyway.
+    const bool moving = state.Playing && !state.Paused && !m_awaitingOpen
+        && (state.SongLen <= 0.0 || position < state.SongLen);
+    if (!moving || position != m_clockPosition) {
+        m_clockPosition = position;
+        m_stillTicks = 0;
+        return false;
+    }
+    return ++m_stillTicks >= kFrozenPositionTicks;
 }
 
 void Form1::advanceAtEnd()

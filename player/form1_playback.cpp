@@ -104,8 +104,8 @@ void Form1::endOpenWait()
 
 void Form1::OpenTimedOut()
 {
-    if (m_awaitingOpen)
-        Failed(QStringLiteral("took too long to open"));
+    if (m_awaitingOpen && state.MediaControl)
+        Failed(state.MediaControl->OpenDelayReason());
 }
 
 void Form1::setSongLength(double seconds)

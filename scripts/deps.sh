@@ -28,7 +28,8 @@ ZELO_DEMO_PACKAGES="sox libsox-fmt-mp3 lame id3v2"
 #   files), locales (a comma-decimal locale), clang-format (format_check), clang-tidy (the
 #   lint script), git (the format check lists the files through it), fuse3 and
 #   python3-fusepy (tests/support/stuck_fs.py: a settings folder that never answers;
-#   tests/openfile/dead_mount.py: a volume whose root never answers),
+#   tests/openfile/dead_mount.py: a volume whose root never answers;
+#   tests/support/stuck_fuse_mount.py: files whose opening never ends),
 #   util-linux (unshare, mount: a full file system in a mount namespace of the test's own).
 ZELO_TEST_PACKAGES="dbus pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool libx11-6
 libxtst6 at-spi2-core python3 python3-gi gir1.2-glib-2.0 python3-pyatspi gir1.2-atspi-2.0

@@ -36,4 +36,26 @@ TEST(CallWithin, GivesNothingForWorkThatHangsAndDoesNotWaitForIt)
     EXPECT_TRUE(*finished);
 }
 
+TEST(CallWithin, PastTheMostHungCallsGivesNothingAtOnceUntilOneEnds)
+{
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto hang = [release] {
+        while (!*release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 1;
+    };
+    for (int call = 0; call < modCommon::kMostAbandonedCalls; ++call)
+        EXPECT_FALSE(modCommon::CallWithin(20, hang).has_value());
+    // One more is not even started: work that would answer at once gives nothing.
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(modCommon::CallWithin(5000, [] { return 2; }).has_value());
+    EXPECT_LT(clock.elapsed(), 1000);
+
+    *release = true;
+    for (int i = 0; i < 400 && modCommon::g_abandonedCalls > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(modCommon::CallWithin(5000, [] { return 3; }), std::optional<int>(3));
+}
+
 } // namespace

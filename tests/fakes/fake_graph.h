@@ -32,6 +32,7 @@ public:
     void Run() override { state(QStringLiteral("run")); }
     void Pause() override { state(QStringLiteral("pause")); }
     void Stop() override { state(QStringLiteral("stop")); }
+    QString OpenDelayReason() override { return delayReason; }
 
     double Duration() override { return m_reportedDuration; }
     double CurrentPosition() override { return position; }
@@ -79,6 +80,7 @@ public:
     }
 
     QString rendered;
+    QString delayReason = QStringLiteral("took too long to open");
     QString lastState;
     QString error;
     bool reported = false;

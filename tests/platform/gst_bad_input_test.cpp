@@ -4,13 +4,16 @@
 // a bound, and nothing that could keep open() waiting is ever opened.
 #include "platform/gst_graph_factory.h"
 #include "support/engine_events.h"
+#include "support/silent_sound_server.h"
 #include "support/test_audio.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -150,6 +153,51 @@ INSTANTIATE_TEST_SUITE_P(Inputs, FilgraphManagerBadInput,
                 QString path = c.dir.filePath(QStringLiteral("notes.mp3"));
                 EXPECT_TRUE(WriteFile(path, QByteArray("shopping list\n").repeated(400)));
                 return path;
+            },
+            "not an audio file" },
+        BadInput { "OnlyATag",
+            [](const Context &c) {
+                // An ID3v2 tag with a title frame, padded to 256 bytes, and no audio.
+                QByteArray tag("ID3\x03\x00\x00\x00\x00\x01\x76", 10);
+                tag += QByteArray("TIT2\x00\x00\x00\x06\x00\x00\x00Title", 17);
+                tag.append(256 - tag.size(), '\0');
+                QString path = c.dir.filePath(QStringLiteral("tag.mp3"));
+                EXPECT_TRUE(WriteFile(path, tag));
+                return path;
+            },
+            "not an audio file" },
+        BadInput { "WmaCutInsideItsHeader",
+            [](const Context &c) {
+                QString why;
+                QString wma = testaudio::MakeToneWma(
+                    c.dir.filePath(QStringLiteral("broken.wma")), 2.0, &why);
+                if (wma.isEmpty()) {
+                    *c.skip = why.toStdString();
+                    return wma;
+                }
+                EXPECT_TRUE(WriteFile(wma, ReadFile(wma).left(700)));
+                return wma;
+            },
+            "not an audio file" },
+        BadInput { "WmaOfACodecNoDecoderKnows",
+            [](const Context &c) {
+                QString why;
+                QString wma = testaudio::MakeToneWma(
+                    c.dir.filePath(QStringLiteral("unknown.wma")), 2.0, &why);
+                if (wma.isEmpty()) {
+                    *c.skip = why.toStdString();
+                    return wma;
+                }
+                // The format tag of the stream properties object's wave format, 78 bytes
+                // into it, names a codec that does not exist.
+                QByteArray bytes = ReadFile(wma);
+                const qsizetype properties
+                    = bytes.indexOf(QByteArray::fromHex("9107DCB7B7A9CF118EE600C00C205365"));
+                EXPECT_GE(properties, 0);
+                bytes[properties + 78] = '\x99';
+                bytes[properties + 79] = '\x99';
+                EXPECT_TRUE(WriteFile(wma, bytes));
+                return wma;
             },
             "not an audio file" },
         BadInput { "Folder",
@@ -390,5 +438,148 @@ INSTANTIATE_TEST_SUITE_P(Changes, FilgraphManagerFileChanges,
                 file.write(noise);
             } }),
     [](const ::testing::TestParamInfo<Mishap> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+struct Encoding
+{
+    const char *name;
+    double seconds;
+    QStringList lameOptions;
+};
+
+void PrintTo(const Encoding &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class FilgraphManagerEncodings : public ::testing::TestWithParam<Encoding>
+{
+};
+
+// The tests run with fatal GLib criticals: a decoder that prints one ends the test.
+TEST_P(FilgraphManagerEncodings, PlaysToItsEndWithoutACritical)
+{
+    QTemporaryDir dir;
+    const QString path = testaudio::MakeToneMp3(dir.filePath(QStringLiteral("tone.mp3")),
+        testaudio::ToneSpec {
+            .seconds = GetParam().seconds, .lameOptions = GetParam().lameOptions });
+    ASSERT_FALSE(path.isEmpty()) << "sox or lame failed";
+    auto graph = FilgraphManagerFactory(QStringLiteral("fakesink sync=false")).CreateGraph();
+    ASSERT_TRUE(graph);
+    RecordedEvents events;
+    ASSERT_TRUE(enginetest::Render(*graph, path, events)) << events.reason.toStdString();
+    graph->Run();
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] {
+            return events.failed
+                || (graph->Duration() > 0 && graph->CurrentPosition() == graph->Duration());
+        },
+        kBoundMs));
+    EXPECT_FALSE(events.failed) << events.reason.toStdString();
+    EXPECT_NEAR(graph->Duration(), GetParam().seconds, 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mp3, FilgraphManagerEncodings,
+    ::testing::Values(Encoding { "Mpeg1Cbr", 1.0, { QStringLiteral("-b"), QStringLiteral("128") } },
+        Encoding { "Mpeg2Mono", 1.0,
+            { QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("--resample"),
+                QStringLiteral("22.05") } },
+        Encoding { "Mpeg25Mono", 1.0,
+            { QStringLiteral("-m"), QStringLiteral("m"), QStringLiteral("--resample"),
+                QStringLiteral("11.025") } },
+        Encoding { "Mpeg2ShortVbr", 0.3,
+            { QStringLiteral("-V"), QStringLiteral("2"), QStringLiteral("--resample"),
+                QStringLiteral("24") } },
+        Encoding { "Mpeg1ShortVbr", 0.3, { QStringLiteral("-V"), QStringLiteral("2") } }),
+    [](const ::testing::TestParamInfo<Encoding> &info) { return std::string(info.param.name); });
+
+int Threads()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/task"))
+                                .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+int OpenFiles()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+TEST(FilgraphManagerSilentServer, AHundredStuckOpensKeepThreadsAndFilesBoundedUntilItHangsUp)
+{
+    QTemporaryDir dir;
+    const QString tone = MakeTone(dir);
+    ASSERT_FALSE(tone.isEmpty());
+    SilentSoundServer server(dir.filePath(QStringLiteral("native")));
+    ASSERT_TRUE(server.listening());
+    FilgraphManagerFactory factory(QStringLiteral("pulsesink server=") + server.address());
+    {
+        // GStreamer and its plugins loaded, as the player has them.
+        RecordedEvents events;
+        auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
+        ASSERT_TRUE(enginetest::Render(*graph, tone, events));
+    }
+    // That graph's thread ends once it has freed its pipeline.
+    testaudio::WaitFor([] { return false; }, 500);
+    const int threads = Threads();
+    const int files = OpenFiles();
+    int mostThreads = threads;
+    int mostFiles = files;
+    int stuck = 0;
+    int refused = 0;
+    QElapsedTimer refusal;
+    qint64 slowestRefusal = 0;
+    std::deque<RecordedEvents> events;
+    for (int open = 0; open < 100; ++open) {
+        auto graph = factory.CreateGraph();
+        ASSERT_TRUE(graph);
+        events.emplace_back();
+        refusal.start();
+        graph->RenderFile(tone, events.back());
+        ASSERT_TRUE(testaudio::WaitFor(
+            [&] {
+                return events.back().failed
+                    || graph->OpenDelayReason()
+                    == QStringLiteral("the sound server does not answer");
+            },
+            kBoundMs));
+        if (events.back().failed) {
+            EXPECT_EQ(
+                events.back().reason, QStringLiteral("earlier files are still stuck opening"));
+            ++refused;
+            if (refused > 1)
+                slowestRefusal = std::max(slowestRefusal, refusal.elapsed());
+        } else {
+            ++stuck;
+        }
+        graph.reset();
+        mostThreads = std::max(mostThreads, Threads());
+        mostFiles = std::max(mostFiles, OpenFiles());
+    }
+    std::cout << "threads " << threads << " -> at most " << mostThreads << ", open files " << files
+              << " -> at most " << mostFiles << ", " << stuck << " stuck, " << refused
+              << " refused\n";
+    EXPECT_LE(stuck, 5);
+    EXPECT_GE(refused, 95);
+    EXPECT_LT(slowestRefusal, 1000) << "a refusal waited";
+    // Four pipelines with their sinks' threads and sockets, and one being made.
+    EXPECT_LE(mostThreads - threads, 20);
+    EXPECT_LE(mostFiles - files, 40);
+
+    // Once the server hangs up, every stuck call returns and its pipeline goes (the sound
+    // server's client library keeps a thread and a few files of its own).
+    server.close();
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return Threads() <= threads + 2 && OpenFiles() <= files + 4; }, kBoundMs))
+        << Threads() << " threads, " << OpenFiles() << " open files";
+    RecordedEvents after;
+    auto graph = FilgraphManagerFactory(kFakeSink).CreateGraph();
+    EXPECT_TRUE(enginetest::Render(*graph, tone, after)) << after.reason.toStdString();
+}
 
 } // namespace

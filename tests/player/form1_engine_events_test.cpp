@@ -88,6 +88,50 @@ TEST_F(EngineEvents, AFileThatNeverOpensFailsWhenItsTimeIsUpAndThePlayerGoesOn)
     EXPECT_TRUE(state().Playing);
 }
 
+TEST_F(EngineEvents, AnOpenWaitingOnTheSoundServerSaysSoWhenItsTimeIsUp)
+{
+    form->setSelection(QStringLiteral("/music"), QStringLiteral("song.mp3"));
+    form->PlayIt();
+    graphs.current()->delayReason = QStringLiteral("the sound server does not answer");
+    form->OpenTimedOut();
+    EXPECT_FALSE(state().Playing);
+    EXPECT_EQ(
+        state().titre, QStringLiteral("Cannot play song.mp3: the sound server does not answer"));
+}
+
+TEST_F(EngineEvents, APositionFrozenForFiveTicksWhilePlayingStopsAndBlamesTheSoundServer)
+{
+    play(QStringLiteral("/music"), QStringLiteral("song.mp3"));
+    graphs.current()->position = 12.0;
+    for (int tick = 0; tick < kFrozenPositionTicks; ++tick) {
+        form->Timer3Tick();
+        ASSERT_TRUE(state().Playing) << "stopped after " << tick + 1 << " ticks";
+    }
+    form->Timer3Tick();
+    EXPECT_FALSE(state().Playing);
+    EXPECT_FALSE(state().MediaControl);
+    EXPECT_EQ(
+        state().titre, QStringLiteral("Cannot play song.mp3: the sound server does not answer"));
+}
+
+TEST_F(EngineEvents, APositionStandsStillWithoutBlameWhilePausedOrWhenItMovesInTime)
+{
+    play(QStringLiteral("/music"), QStringLiteral("song.mp3"));
+    graphs.current()->position = 12.0;
+    form->PauseIt();
+    for (int tick = 0; tick < 3 * kFrozenPositionTicks; ++tick)
+        form->Timer3Tick();
+    EXPECT_TRUE(state().Playing);
+    form->PauseIt();
+    for (int tick = 0; tick < 3 * kFrozenPositionTicks; ++tick) {
+        // Moves once within every few ticks, as a slow start of the sound does.
+        if (tick % (kFrozenPositionTicks - 1) == 0)
+            graphs.current()->position += 1.0;
+        form->Timer3Tick();
+    }
+    EXPECT_TRUE(state().Playing);
+}
+
 TEST_F(EngineEvents, TheAdvancePassesOverAFileThatNeverOpens)
 {
     setPlaylist(

@@ -4,6 +4,8 @@
 #include "form1_fixture.h"
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
+#include "support/private_sound_server.h"
+#include "support/silent_sound_server.h"
 #include "support/test_audio.h"
 
 #include <QDir>
@@ -203,6 +205,66 @@ TEST_F(RealFailures, AFileThatNeverOpensFailsAfterFiveSecondsAndThePlayerGoesOn)
     graphs.sink = kFakeSink;
     play(good);
     EXPECT_TRUE(opened());
+}
+
+struct ServerMishap
+{
+    const char *name;
+    std::function<void(PrivateSoundServer &)> apply;
+    const char *marquee;
+};
+
+void PrintTo(const ServerMishap &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SoundServerMishaps : public RealFailures, public ::testing::WithParamInterface<ServerMishap>
+{
+};
+
+TEST_P(SoundServerMishaps, StopThePlayerWithTheServerToBlame)
+{
+    PrivateSoundServer server;
+    ASSERT_TRUE(server.ready()) << "pulseaudio (package pulseaudio) did not start";
+    graphs.sink = QStringLiteral("pulsesink server=") + server.address();
+    play(good);
+    ASSERT_TRUE(opened()) << player->state.titre.toStdString();
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] {
+            return player->state.MediaPosition
+                && player->state.MediaPosition->CurrentPosition() > 0.3;
+        },
+        10000));
+    GetParam().apply(server);
+    // A frozen position counts on the one-second clock.
+    EXPECT_TRUE(failed((kFrozenPositionTicks + 10) * 1000)) << player->state.titre.toStdString();
+    EXPECT_EQ(player->state.titre, QString::fromLatin1(GetParam().marquee));
+    server.kill();
+    graphs.sink = kFakeSink;
+    play(good);
+    EXPECT_TRUE(opened()) << player->state.titre.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SoundServerMishaps,
+    ::testing::Values(ServerMishap { "Killed", [](PrivateSoundServer &server) { server.kill(); },
+                          "Cannot play good.mp3: the sound server stopped" },
+        ServerMishap { "Stopped", [](PrivateSoundServer &server) { server.stop(); },
+            "Cannot play good.mp3: the sound server does not answer" }),
+    [](const ::testing::TestParamInfo<ServerMishap> &info) {
+        return std::string(info.param.name);
+    });
+
+TEST_F(RealFailures, AnOpenWaitingOnASilentSoundServerBlamesItWhenItsTimeIsUp)
+{
+    SilentSoundServer server(dir.filePath(QStringLiteral("native")));
+    ASSERT_TRUE(server.listening());
+    graphs.sink = QStringLiteral("pulsesink server=") + server.address();
+    play(good);
+    ASSERT_TRUE(failed(kOpenTimeoutMs + 5000));
+    EXPECT_EQ(player->state.titre,
+        QStringLiteral("Cannot play good.mp3: the sound server does not answer"));
+    server.close();
 }
 
 TEST_F(RealFailures, AWmaFilePlaysIntoTheSoundServerWithTheHeaderOfItsThirdAndFourthBytes)
