@@ -40,6 +40,7 @@ public:
     void Run() override;
     void Pause() override;
     void Stop() override;
+    void QueueNext(const QString &path) override;
 
     double Duration() override;
     double CurrentPosition() override;
