@@ -33,11 +33,8 @@ public:
     void Run() override { state(QStringLiteral("run")); }
     void Pause() override { state(QStringLiteral("pause")); }
     void Stop() override { state(QStringLiteral("stop")); }
-    void QueueNext(const QString &path) override
-    {
-        record(QStringLiteral("queue ") + path);
-        queued = path;
-    }
+    // Not logged: the player queues again on many changes; tests read queued.
+    void QueueNext(const QString &path) override { queued = path; }
 
     double Duration() override { return m_reportedDuration; }
     double CurrentPosition() override { return position; }
