@@ -663,7 +663,8 @@ void PipelineWorker::CheckJoin()
                 pause = true;
             } else {
                 // Not there yet: given up once the sound has run out for a while.
-                const bool ranOut = *heard + kLateJoin / 2 >= m_join.lastEnd || *heard == m_lastHeard;
+                // The sound ran out: the clock passed the last buffer, or stands still there.
+                const bool ranOut = *heard >= m_join.lastEnd || *heard == m_lastHeard;
                 m_lastHeard = *heard;
                 const auto now = std::chrono::steady_clock::now();
                 if (!ranOut) {

@@ -125,6 +125,53 @@ TEST_F(RealPlayback, APlaylistOfThreeAdvancesByItselfAndStopsAfterTheLast)
     EXPECT_FALSE(player->state.MediaControl);
 }
 
+TEST_F(RealPlayback, TheNextEntryFollowsInTheSameGraphWithoutAGap)
+{
+    FilgraphManagerFactory graphs;
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("first.mp3"), 2.0),
+        tone(QStringLiteral("second.mp3"), 2.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    const std::shared_ptr<IMediaControl> graph = player->state.MediaControl;
+    // Recorded from the first track's sound to the end of the second.
+    const int quietMs = testaudio::RecordLongestQuietMs(
+        QStringLiteral("out0"), 15000, [&] { return player->state.MediaControl != nullptr; });
+    EXPECT_GE(quietMs, 0) << "nothing recorded";
+    EXPECT_LE(quietMs, 20) << "a gap at the join";
+    EXPECT_EQ(player->state.curtrack, 1);
+    EXPECT_EQ(player->state.SongPath, entries.at(1));
+    EXPECT_EQ(player->loadedTrack().path, entries.at(1));
+    EXPECT_FALSE(player->state.Playing);
+    // The second track played in the first one's graph: the join changed no graph.
+    EXPECT_EQ(graph.use_count(), 1);
+}
+
+TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.5), tone(QStringLiteral("b.mp3"), 3.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    IMediaControl *const graph = player->state.MediaControl.get();
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 1; }, 10000));
+    EXPECT_EQ(player->state.MediaControl.get(), graph);
+    EXPECT_NEAR(player->state.SongLen, 3.0, 0.1);
+    EXPECT_LT(player->state.MediaPosition->CurrentPosition(), 1.0);
+    // Pause and seek work on the new track.
+    player->PauseIt();
+    player->PlayFrom(2);
+    ASSERT_TRUE(testaudio::WaitFor([&] { return FilgraphManagerFactory::Idle(
+        dynamic_cast<IMediaGraph &>(*player->state.MediaControl)); }, 10000));
+    EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), 2.0, 0.05);
+    player->PauseIt();
+    ASSERT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 10000));
+    EXPECT_EQ(player->state.curtrack, 1);
+}
+
 struct BadInput
 {
     const char *name;
