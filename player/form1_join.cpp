@@ -25,8 +25,8 @@ void Form1::queueNext()
     const bool shuffle = m_form4->shuffleValue() != 0;
     // The same choice the advance makes at the end, but the draw stays undrawn until the
     // track is heard: an action that replaces it leaves the sequence as it was.
-    const std::optional<int> next
-        = trackselection::AdvanceAhead(state.curtrack, playlist.count(), shuffle, m_services.random);
+    const std::optional<int> next = trackselection::AdvanceAhead(
+        state.curtrack, playlist.count(), shuffle, m_services.random);
     QString path;
     if (next) {
         // An entry without a separator leaves the selection as it is: that file again.

@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(InTheLastSeconds, LateActions,
         LateAction { "Previous", [](Form1 &f) { f.Command7Click(); }, "/music/c.mp3", "" },
         LateAction { "Stop", [](Form1 &f) { f.Command2Click(); }, "", "" },
         LateAction { "DoubleClick", [](Form1 &f) { f.gotrack(2); }, "/music/c.mp3", "" },
-        LateAction { "Drop",
-            [](Form1 &f) { f.dropPaths({ QStringLiteral("/drop/d.mp3") }); }, "/drop//d.mp3", "" },
+        LateAction { "Drop", [](Form1 &f) { f.dropPaths({ QStringLiteral("/drop/d.mp3") }); },
+            "/drop//d.mp3", "" },
         LateAction { "OpenFileChoice",
             [](Form1 &f) {
                 f.setSelection(QStringLiteral("/open"), QStringLiteral("e.mp3"));
@@ -138,8 +138,8 @@ INSTANTIATE_TEST_SUITE_P(InTheLastSeconds, LateActions,
             [](Form1 &f) { f.openFiles({ QStringLiteral("/second/f.mp3") }); }, "/second//f.mp3",
             "/music/b.mp3" },
         // With the list gone the advance would play the current file again.
-        LateAction { "Clear", [](Form1 &f) { f.form4().Command2Click(); }, "/music/a.mp3",
-            "/music/a.mp3" },
+        LateAction {
+            "Clear", [](Form1 &f) { f.form4().Command2Click(); }, "/music/a.mp3", "/music/a.mp3" },
         LateAction { "RemoveTheNext",
             [](Form1 &f) {
                 f.form4().setSelectedIndex(1);

@@ -152,7 +152,8 @@ TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
 {
     FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
     auto player = makePlayer(graphs);
-    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.5), tone(QStringLiteral("b.mp3"), 3.0) };
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.5),
+        tone(QStringLiteral("b.mp3"), 3.0) };
     player->form4().store().appendMany(entries);
     player->gotrack(0);
     ASSERT_TRUE(opened(*player));
@@ -164,8 +165,12 @@ TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
     // Pause and seek work on the new track.
     player->PauseIt();
     player->PlayFrom(2);
-    ASSERT_TRUE(testaudio::WaitFor([&] { return FilgraphManagerFactory::Idle(
-        dynamic_cast<IMediaGraph &>(*player->state.MediaControl)); }, 10000));
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] {
+            return FilgraphManagerFactory::Idle(
+                dynamic_cast<IMediaGraph &>(*player->state.MediaControl));
+        },
+        10000));
     EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), 2.0, 0.05);
     player->PauseIt();
     ASSERT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 10000));

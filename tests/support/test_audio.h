@@ -36,8 +36,7 @@ QString MakeToneWma(const QString &path, double seconds, QString *why = nullptr)
 double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during = {});
 // Records as RecordRms does and returns the longest quiet run (10 ms blocks below -44 dBFS)
 // between the first and the last sound, in milliseconds; -1 when nothing was recorded.
-int RecordLongestQuietMs(
-    const QString &sink, int maxMs, const std::function<bool()> &during = {});
+int RecordLongestQuietMs(const QString &sink, int maxMs, const std::function<bool()> &during = {});
 
 // Processes Qt events until done() is true or timeoutMs has passed; returns done().
 bool WaitFor(const std::function<bool()> &done, int timeoutMs);
