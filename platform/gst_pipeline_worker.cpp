@@ -555,34 +555,9 @@ void PipelineWorker::TakeNext()
 GstPadProbeReturn PipelineWorker::AtSink(GstPadProbeInfo *info)
 {
     const std::lock_guard lock(m_mutex);
-    const bool dropping = m_join.atSink && m_join.dropped;
-    if ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0) {
-        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
-        switch (GST_EVENT_TYPE(event)) {
-        case GST_EVENT_STREAM_START:
-            if (m_join.hasTaken && !m_join.atSink) {
-                // The taken stream begins where the sound of the current one ends.
-                m_join.atSink = true;
-                m_join.joinAt = m_join.lastEnd;
-                m_join.heardSegment = m_join.segment;
-                return m_join.dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
-            }
-            break;
-        case GST_EVENT_SEGMENT:
-            if (!dropping) {
-                const GstSegment *segment = nullptr;
-                gst_event_parse_segment(event, &segment);
-                m_join.segment = *segment;
-            }
-            break;
-        case GST_EVENT_FLUSH_STOP:
-            return GST_PAD_PROBE_OK;
-        default:
-            break;
-        }
-        return dropping && GST_EVENT_IS_SERIALIZED(event) ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
-    }
-    if (dropping)
+    if ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0)
+        return EventAtSink(GST_PAD_PROBE_INFO_EVENT(info));
+    if (m_join.atSink && m_join.dropped)
         return GST_PAD_PROBE_DROP;
     if ((info->type & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
         GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
@@ -597,6 +572,34 @@ GstPadProbeReturn PipelineWorker::AtSink(GstPadProbeInfo *info)
         }
     }
     return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn PipelineWorker::EventAtSink(GstEvent *event)
+{
+    const bool dropping = m_join.atSink && m_join.dropped;
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_STREAM_START:
+        if (m_join.hasTaken && !m_join.atSink) {
+            // The taken stream begins where the sound of the current one ends.
+            m_join.atSink = true;
+            m_join.joinAt = m_join.lastEnd;
+            m_join.heardSegment = m_join.segment;
+            return m_join.dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        }
+        break;
+    case GST_EVENT_SEGMENT:
+        if (!dropping) {
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            m_join.segment = *segment;
+        }
+        break;
+    case GST_EVENT_FLUSH_STOP:
+        return GST_PAD_PROBE_OK;
+    default:
+        break;
+    }
+    return dropping && GST_EVENT_IS_SERIALIZED(event) ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
 }
 
 bool PipelineWorker::JoinPending() const
@@ -661,20 +664,9 @@ void PipelineWorker::CheckJoin()
                 if (*heard < m_join.joinAt)
                     return;
                 pause = true;
-            } else {
+            } else if (!RanOutFor(*heard, kLateJoin)) {
                 // Not there yet: given up once the sound has run out for a while.
-                // The sound ran out: the clock passed the last buffer, or stands still there.
-                const bool ranOut = *heard >= m_join.lastEnd || *heard == m_lastHeard;
-                m_lastHeard = *heard;
-                const auto now = std::chrono::steady_clock::now();
-                if (!ranOut) {
-                    m_ranOutSince.reset();
-                    return;
-                }
-                if (!m_ranOutSince)
-                    m_ranOutSince = now;
-                if (now - *m_ranOutSince < std::chrono::nanoseconds(kLateJoin))
-                    return;
+                return;
             }
             m_join.dropped = m_join.endReported = true;
             m_ranOutSince.reset();
@@ -697,6 +689,21 @@ void PipelineWorker::CheckJoin()
     if (pause)
         gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
     Report(report);
+}
+
+bool PipelineWorker::RanOutFor(GstClockTime heard, GstClockTime span)
+{
+    // The clock passed the last buffer at the sink, or stands still there.
+    const bool ranOut = heard >= m_join.lastEnd || heard == m_lastHeard;
+    m_lastHeard = heard;
+    if (!ranOut) {
+        m_ranOutSince.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_ranOutSince)
+        m_ranOutSince = now;
+    return now - *m_ranOutSince >= std::chrono::nanoseconds(span);
 }
 
 bool PipelineWorker::ForgetTaken(bool reopen)

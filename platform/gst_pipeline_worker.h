@@ -125,6 +125,10 @@ private:
     // Worker thread, while a queued file is taken: reports the join once it is heard, or
     // the end of the current sound when the file cannot follow.
     void CheckJoin();
+    // m_mutex held, on a streaming thread: notes where streams begin and drops a given-up one.
+    GstPadProbeReturn EventAtSink(GstEvent *event);
+    // m_mutex held: true once the sound at the sink has run out for span.
+    bool RanOutFor(GstClockTime heard, GstClockTime span);
     // Puts playbin back on the stream heard when it has moved on to a taken file (a seek
     // or stop before the join was heard); the queued file stays queued. reopen: opens
     // that stream again, paused; returns whether it did.
