@@ -177,6 +177,47 @@ TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
     EXPECT_EQ(player->state.curtrack, 1);
 }
 
+// A next entry that cannot follow: the player reports it and goes on with the one after.
+struct FailingNext
+{
+    const char *name;
+    QByteArray content;
+    friend void PrintTo(const FailingNext &row, std::ostream *os) { *os << row.name; }
+};
+
+class RealFailingNext : public RealPlayback, public ::testing::WithParamInterface<FailingNext>
+{
+};
+
+TEST_P(RealFailingNext, IsReportedAndTheAdvanceGoesOnToTheNextPlayableEntry)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const QString bad = dir.filePath(QString::fromLatin1(GetParam().name));
+    if (!GetParam().content.isNull()) {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.0), bad,
+        tone(QStringLiteral("c.mp3"), 1.0) };
+    player->form4().store().appendMany(entries);
+    bool reported = false;
+    QObject::connect(player.get(), &Form1::playbackChanged, player.get(), [&] {
+        reported = reported || player->state.titre.startsWith(QStringLiteral("Cannot play "));
+    });
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 2; }, 15000));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(player->state.SongPath, entries.at(2));
+    EXPECT_TRUE(player->state.Playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RealFailingNext,
+    ::testing::Values(FailingNext { "text.mp3", QByteArray("this is not audio\n").repeated(40) },
+        FailingNext { "missing.mp3", QByteArray() }));
+
 struct BadInput
 {
     const char *name;
