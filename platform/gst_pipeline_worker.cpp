@@ -713,18 +713,24 @@ bool PipelineWorker::ForgetTaken(bool reopen)
         const std::lock_guard lock(m_mutex);
         if (!m_join.hasTaken)
             return false;
-        m_join.hasTaken = m_join.atSink = m_join.dropped = m_join.endReported = false;
-        m_join.taken.clear();
         current = m_join.current;
     }
+    // Streaming ends first: until then playbin may ask for a next file again.
+    if (reopen)
+        gst_element_set_state(m_pipeline, GST_STATE_READY);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_join.hasTaken = m_join.atSink = m_join.dropped = m_join.endReported = false;
+        m_join.taken.clear();
+        m_join.lastEnd = 0;
+    }
     m_ranOutSince.reset();
+    m_lastHeard = GST_CLOCK_TIME_NONE;
     GError *error = nullptr;
     gchar *uri = gst_filename_to_uri(current.c_str(), &error);
     g_clear_error(&error);
     if (!uri)
         return false;
-    if (reopen)
-        gst_element_set_state(m_pipeline, GST_STATE_READY);
     g_object_set(m_pipeline, "uri", uri, nullptr);
     g_free(uri);
     if (!reopen)

@@ -4,6 +4,7 @@
 #include "form1_fixture.h"
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
+#include "support/engine_events.h"
 #include "support/test_audio.h"
 
 #include <QDir>
@@ -175,6 +176,36 @@ TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
     player->PauseIt();
     ASSERT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 10000));
     EXPECT_EQ(player->state.curtrack, 1);
+}
+
+TEST_F(RealPlayback, ASeekInTheLastSecondStaysInTheTrackHeardAndTheJoinFollowsLater)
+{
+    // The sound server's sink keeps a second of sound ahead: the next file is taken in
+    // about that long before the end.
+    FilgraphManagerFactory graphs;
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 3.0),
+        tone(QStringLiteral("b.mp3"), 2.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    const auto position = [&] {
+        return player->state.MediaPosition ? player->state.MediaPosition->CurrentPosition() : -1.0;
+    };
+    ASSERT_TRUE(testaudio::WaitFor([&] { return position() >= 2.4; }, 10000));
+    ASSERT_EQ(player->state.curtrack, 0);
+    player->PlayFrom(1);
+    // Back in the first track, which plays on from there.
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] {
+            const double at = position();
+            return at > 1.2 && at < 2.0;
+        },
+        10000));
+    EXPECT_EQ(player->state.curtrack, 0);
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 1; }, 10000));
+    EXPECT_EQ(player->state.SongPath, entries.at(1));
+    EXPECT_LT(player->state.MediaPosition->CurrentPosition(), 1.0);
 }
 
 // A next entry that cannot follow: the player reports it and goes on with the one after.
