@@ -22,6 +22,8 @@ public:
         ++draws;
         return m_in.unit();
     }
+    // The fuzzer never looks ahead: the input is read once.
+    double Peek() override { return 0.0; }
     int draws = 0;
 
 private:

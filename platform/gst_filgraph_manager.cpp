@@ -121,6 +121,13 @@ QString FilgraphManager::OpenDelayReason()
                                          : QStringLiteral("took too long to open");
 }
 
+void FilgraphManager::QueueNext(const QString &path)
+{
+    if (!m_failed)
+        m_worker->QueueNext(path.isEmpty() ? std::string()
+                                           : modCommon::NativeBytesFromPath(path).toStdString());
+}
+
 double FilgraphManager::Duration()
 {
     return m_duration;
@@ -150,7 +157,10 @@ double FilgraphManager::CurrentPosition()
     if (!Settled())
         return m_lastPosition;
     gint64 position = 0;
-    if (gst_element_query_position(m_worker->Pipeline(), GST_FORMAT_TIME, &position)
+    // Once the next file is in the sink the pipeline reads its position, not the one heard.
+    if (const std::optional<double> before = m_worker->PositionBeforeJoin())
+        m_lastPosition = *before;
+    else if (gst_element_query_position(m_worker->Pipeline(), GST_FORMAT_TIME, &position)
         && position >= 0)
         m_lastPosition = static_cast<double>(position) / static_cast<double>(GST_SECOND);
     double seconds = m_lastPosition;
@@ -206,6 +216,16 @@ void FilgraphManager::Receive(const PipelineReport &report)
     case PipelineReport::Kind::Ended:
         if (report.generation == m_generation && !m_stopped)
             m_ended = true;
+        break;
+    case PipelineReport::Kind::NextStarted:
+        // The queued file is heard: from here on this graph is that file's.
+        m_duration = report.seconds;
+        m_ended = false;
+        m_lastPosition = 0.0;
+        m_seekTarget.reset();
+        m_pausedAt.reset();
+        if (m_events)
+            m_events->NextStarted(report.seconds);
         break;
     case PipelineReport::Kind::Failed: {
         m_failed = true;

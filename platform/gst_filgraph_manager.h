@@ -41,6 +41,7 @@ public:
     void Pause() override;
     void Stop() override;
     QString OpenDelayReason() override;
+    void QueueNext(const QString &path) override;
 
     double Duration() override;
     double CurrentPosition() override;

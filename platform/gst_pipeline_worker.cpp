@@ -25,6 +25,12 @@ constexpr int kSeekSettleMs = 2000;
 constexpr double kLongestSeek = 1e9;
 // How often a playing stream of unknown length is asked for one.
 constexpr int kDurationPollMs = 200;
+// How often the sound heard is compared with where a taken file starts: well inside the
+// 100 ms in which the player shows a new track.
+constexpr int kJoinPollMs = 10;
+// A taken file that has not reached the sink this long after the current sound ran out is
+// given up (a stuck or failing open).
+constexpr GstClockTime kLateJoin = 100 * GST_MSECOND;
 
 double Seconds(gint64 nanoseconds)
 {
@@ -36,6 +42,16 @@ GstPadProbeReturn OnFirstBuffer(GstPad *, GstPadProbeInfo *, gpointer)
 {
     zelo::trace::Mark("first buffer to the sink");
     return GST_PAD_PROBE_REMOVE;
+}
+
+void OnAboutToFinish(GstElement *, gpointer worker)
+{
+    static_cast<PipelineWorker *>(worker)->TakeNext();
+}
+
+GstPadProbeReturn OnSinkData(GstPad *, GstPadProbeInfo *info, gpointer worker)
+{
+    return static_cast<PipelineWorker *>(worker)->AtSink(info);
 }
 
 GstBusSyncReply OnBusMessage(GstBus *, GstMessage *message, gpointer worker)
@@ -94,6 +110,17 @@ void PipelineWorker::Build()
     m_bus = gst_element_get_bus(m_pipeline);
     g_object_get(m_pipeline, "audio-sink", &m_sink, nullptr);
     gst_bus_set_sync_handler(m_bus, OnBusMessage, this, nullptr);
+    g_signal_connect(m_pipeline, "about-to-finish", G_CALLBACK(OnAboutToFinish), this);
+    gst_segment_init(&m_join.segment, GST_FORMAT_TIME);
+    if (m_sink) {
+        if (GstPad *pad = gst_element_get_static_pad(m_sink, "sink")) {
+            gst_pad_add_probe(pad,
+                static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER
+                    | GST_PAD_PROBE_TYPE_BUFFER_LIST | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+                OnSinkData, this, nullptr);
+            gst_object_unref(pad);
+        }
+    }
     if (zelo::trace::Enabled() && m_sink) {
         if (GstPad *pad = gst_element_get_static_pad(m_sink, "sink")) {
             gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, OnFirstBuffer, nullptr, nullptr);
@@ -209,17 +236,28 @@ void PipelineWorker::Run()
     for (;;) {
         std::unique_lock lock(m_mutex);
         const auto ready = [this] { return !m_messages.empty() || !m_commands.empty(); };
-        if (m_playing && m_reportedDuration <= 0.0 && !m_failed) {
+        // A file taken at about-to-finish wakes the loop to watch for its join.
+        const auto joining = [this] { return m_playing && !m_failed && JoinPending(); };
+        const auto woken = [&] { return ready() || joining(); };
+        if (joining()) {
+            if (!m_wake.wait_for(lock, std::chrono::milliseconds(kJoinPollMs), ready)) {
+                lock.unlock();
+                CheckJoin();
+                continue;
+            }
+        } else if (m_playing && m_reportedDuration <= 0.0 && !m_failed) {
             // A stream without a length in its header gets an estimate once it plays a
             // little; its own message about it can take seconds.
-            if (!m_wake.wait_for(lock, std::chrono::milliseconds(kDurationPollMs), ready)) {
+            if (!m_wake.wait_for(lock, std::chrono::milliseconds(kDurationPollMs), woken)) {
                 lock.unlock();
                 ReportDuration(false);
                 continue;
             }
         } else {
-            m_wake.wait(lock, ready);
+            m_wake.wait(lock, woken);
         }
+        if (!ready())
+            continue;
         if (!m_messages.empty()) {
             GstMessage *message = m_messages.front();
             m_messages.pop_front();
@@ -272,6 +310,7 @@ void PipelineWorker::Execute(Command command)
         if (usable)
             ChangeState(GST_STATE_READY);
         m_prerolled = false;
+        ForgetTaken(false);
         break;
     }
     case Command::Seek:
@@ -316,6 +355,10 @@ void PipelineWorker::DoOpen()
     }
     g_object_set(m_pipeline, "uri", uri, nullptr);
     g_free(uri);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_join.current = path;
+    }
 
     m_prerolled = false;
     // The sink connects to the sound server before the file is touched, so that an open
@@ -370,11 +413,15 @@ void PipelineWorker::DoSeek()
     double seconds = 0.0;
     if (target) {
         seconds = *target;
+    } else if (const std::optional<double> before = PositionBeforeJoin()) {
+        seconds = *before;
     } else {
         gint64 position = 0;
         if (gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &position) && position > 0)
             seconds = Seconds(position);
     }
+    // A seek before the join is heard belongs to the stream heard, which playbin has left.
+    const bool reopened = ForgetTaken(true);
     if (!(seconds > 0.0))
         seconds = 0.0;
     seconds = std::min(seconds, kLongestSeek);
@@ -388,6 +435,8 @@ void PipelineWorker::DoSeek()
     // Until the pipeline has prerolled at the new place, an end of stream on the bus
     // belongs to the old place.
     WaitFor([this] { return m_prerolled; }, kSeekSettleMs, true);
+    if (reopened && m_playing)
+        m_playing = ChangeState(GST_STATE_PLAYING);
 }
 
 bool PipelineWorker::ChangeState(int state)
@@ -433,6 +482,15 @@ void PipelineWorker::Handle(GstMessage *message, bool staleEnd)
         const bool fromSink = m_sink
             && (source == GST_OBJECT(m_sink)
                 || gst_object_has_as_ancestor(source, GST_OBJECT(m_sink)));
+        {
+            // The file taken next failed: it is dropped and the current sound plays out.
+            const std::lock_guard lock(m_mutex);
+            if (!fromSink && m_join.hasTaken && !m_join.endReported) {
+                m_join.dropped = true;
+                g_clear_error(&error);
+                break;
+            }
+        }
         gint audioStreams = 0;
         g_object_get(m_pipeline, "n-audio", &audioStreams, nullptr);
         Fail(ErrorReason(error,
@@ -447,7 +505,7 @@ void PipelineWorker::Handle(GstMessage *message, bool staleEnd)
         {
             // A seek or stop still to come flushes this end away.
             const std::lock_guard lock(m_mutex);
-            if (m_seekQueued || m_stopQueued)
+            if (m_seekQueued || m_stopQueued || m_join.endReported)
                 break;
             generation = m_generation;
         }
@@ -464,13 +522,249 @@ void PipelineWorker::Handle(GstMessage *message, bool staleEnd)
         if (GST_MESSAGE_SRC(message) == GST_OBJECT(m_pipeline))
             m_prerolled = true;
         break;
-    case GST_MESSAGE_DURATION_CHANGED:
-        if (m_rendered && !m_failed)
+    case GST_MESSAGE_DURATION_CHANGED: {
+        // Until the join is heard, a new length belongs to the file taken next.
+        std::unique_lock lock(m_mutex);
+        const bool joining = JoinPending();
+        lock.unlock();
+        if (m_rendered && !m_failed && !joining)
             ReportDuration(false);
         break;
+    }
     default:
         break;
     }
+}
+
+void PipelineWorker::QueueNext(std::string path)
+{
+    const std::lock_guard lock(m_mutex);
+    // Too late to change what playbin took: the taken file is dropped instead.
+    if (m_join.hasTaken && !m_join.endReported && path != m_join.taken)
+        m_join.dropped = true;
+    m_join.queued = std::move(path);
+}
+
+void PipelineWorker::TakeNext()
+{
+    std::string path;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_released || m_join.hasTaken || m_join.queued.empty())
+            return;
+        path = m_join.queued;
+    }
+    // A file that cannot be opened is not taken: the current stream simply ends.
+    if (!FileProblem(path).empty())
+        return;
+    GError *error = nullptr;
+    gchar *uri = gst_filename_to_uri(path.c_str(), &error);
+    g_clear_error(&error);
+    if (!uri)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_join.queued != path) {
+            g_free(uri);
+            return;
+        }
+        m_join.hasTaken = true;
+        m_join.taken = path;
+        m_join.atSink = m_join.dropped = m_join.endReported = false;
+    }
+    // Setting the next URI here is what about-to-finish is for; no state changes.
+    g_object_set(m_pipeline, "uri", uri, nullptr);
+    g_free(uri);
+    m_wake.notify_all();
+}
+
+GstPadProbeReturn PipelineWorker::AtSink(GstPadProbeInfo *info)
+{
+    const std::lock_guard lock(m_mutex);
+    if ((info->type & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) != 0)
+        return EventAtSink(GST_PAD_PROBE_INFO_EVENT(info));
+    if (m_join.atSink && m_join.dropped)
+        return GST_PAD_PROBE_DROP;
+    if ((info->type & GST_PAD_PROBE_TYPE_BUFFER) != 0) {
+        GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+        if (GST_BUFFER_PTS_IS_VALID(buffer)) {
+            GstClockTime end = GST_BUFFER_PTS(buffer);
+            if (GST_BUFFER_DURATION_IS_VALID(buffer))
+                end += GST_BUFFER_DURATION(buffer);
+            const guint64 running
+                = gst_segment_to_running_time(&m_join.segment, GST_FORMAT_TIME, end);
+            if (GST_CLOCK_TIME_IS_VALID(running))
+                m_join.lastEnd = running;
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn PipelineWorker::EventAtSink(GstEvent *event)
+{
+    const bool dropping = m_join.atSink && m_join.dropped;
+    switch (GST_EVENT_TYPE(event)) {
+    case GST_EVENT_STREAM_START:
+        if (m_join.hasTaken && !m_join.atSink) {
+            // The taken stream begins where the sound of the current one ends.
+            m_join.atSink = true;
+            m_join.joinAt = m_join.lastEnd;
+            m_join.heardSegment = m_join.segment;
+            return m_join.dropped ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+        }
+        break;
+    case GST_EVENT_SEGMENT:
+        if (!dropping) {
+            const GstSegment *segment = nullptr;
+            gst_event_parse_segment(event, &segment);
+            m_join.segment = *segment;
+        }
+        break;
+    case GST_EVENT_FLUSH_STOP:
+        return GST_PAD_PROBE_OK;
+    default:
+        break;
+    }
+    return dropping && GST_EVENT_IS_SERIALIZED(event) ? GST_PAD_PROBE_DROP : GST_PAD_PROBE_OK;
+}
+
+bool PipelineWorker::JoinPending() const
+{
+    return m_join.hasTaken && !m_join.endReported;
+}
+
+std::optional<GstClockTime> PipelineWorker::HeardRunningTime() const
+{
+    if (!m_pipeline)
+        return std::nullopt;
+    // The sink's clock counts what the sound server has played.
+    const GstClockTime now = gst_element_get_current_running_time(m_pipeline);
+    if (!GST_CLOCK_TIME_IS_VALID(now))
+        return std::nullopt;
+    return now;
+}
+
+std::optional<double> PipelineWorker::PositionBeforeJoin() const
+{
+    GstSegment segment;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_join.hasTaken || !m_join.atSink || m_join.endReported)
+            return std::nullopt;
+        segment = m_join.heardSegment;
+    }
+    const std::optional<GstClockTime> heard = HeardRunningTime();
+    if (!heard)
+        return std::nullopt;
+    guint64 position = gst_segment_position_from_running_time(&segment, GST_FORMAT_TIME, *heard);
+    if (!GST_CLOCK_TIME_IS_VALID(position))
+        position = GST_CLOCK_TIME_IS_VALID(segment.stop) ? segment.stop : segment.position;
+    const guint64 stream = gst_segment_to_stream_time(&segment, GST_FORMAT_TIME, position);
+    if (!GST_CLOCK_TIME_IS_VALID(stream))
+        return std::nullopt;
+    return Seconds(static_cast<gint64>(stream));
+}
+
+void PipelineWorker::CheckJoin()
+{
+    const std::optional<GstClockTime> heard = HeardRunningTime();
+    if (!heard)
+        return;
+    PipelineReport report;
+    bool pause = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!JoinPending())
+            return;
+        if (m_join.atSink && !m_join.dropped) {
+            if (*heard < m_join.joinAt)
+                return;
+            m_join.current = m_join.taken;
+            m_join.taken.clear();
+            m_join.hasTaken = m_join.atSink = false;
+            m_ranOutSince.reset();
+            report.kind = PipelineReport::Kind::NextStarted;
+        } else {
+            if (m_join.atSink) {
+                // Dropped after it reached the sink: silence from the join on.
+                if (*heard < m_join.joinAt)
+                    return;
+                pause = true;
+            } else if (!RanOutFor(*heard, kLateJoin)) {
+                // Not there yet: given up once the sound has run out for a while.
+                return;
+            }
+            m_join.dropped = m_join.endReported = true;
+            m_ranOutSince.reset();
+            if (m_seekQueued || m_stopQueued)
+                return;
+            report.kind = PipelineReport::Kind::Ended;
+            report.generation = m_generation;
+        }
+    }
+    if (report.kind == PipelineReport::Kind::NextStarted) {
+        gint64 length = 0;
+        m_reportedDuration
+            = gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) && length > 0
+            ? Seconds(length)
+            : 0.0;
+        report.seconds = m_reportedDuration;
+        Report(report);
+        return;
+    }
+    if (pause)
+        gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
+    Report(report);
+}
+
+bool PipelineWorker::RanOutFor(GstClockTime heard, GstClockTime span)
+{
+    // The clock passed the last buffer at the sink, or stands still there.
+    const bool ranOut = heard >= m_join.lastEnd || heard == m_lastHeard;
+    m_lastHeard = heard;
+    if (!ranOut) {
+        m_ranOutSince.reset();
+        return false;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_ranOutSince)
+        m_ranOutSince = now;
+    return now - *m_ranOutSince >= std::chrono::nanoseconds(span);
+}
+
+bool PipelineWorker::ForgetTaken(bool reopen)
+{
+    std::string current;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_join.hasTaken)
+            return false;
+        current = m_join.current;
+    }
+    // Streaming ends first: until then playbin may ask for a next file again.
+    if (reopen)
+        gst_element_set_state(m_pipeline, GST_STATE_READY);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_join.hasTaken = m_join.atSink = m_join.dropped = m_join.endReported = false;
+        m_join.taken.clear();
+        m_join.lastEnd = 0;
+    }
+    m_ranOutSince.reset();
+    m_lastHeard = GST_CLOCK_TIME_NONE;
+    GError *error = nullptr;
+    gchar *uri = gst_filename_to_uri(current.c_str(), &error);
+    g_clear_error(&error);
+    if (!uri)
+        return false;
+    g_object_set(m_pipeline, "uri", uri, nullptr);
+    g_free(uri);
+    if (!reopen)
+        return false;
+    m_prerolled = false;
+    if (gst_element_set_state(m_pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_ASYNC)
+        WaitFor([this] { return m_prerolled; }, kSeekSettleMs, true);
+    return true;
 }
 
 void PipelineWorker::ReportDuration(bool atEnd)

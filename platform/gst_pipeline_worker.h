@@ -25,6 +25,7 @@ struct PipelineReport
         DurationChanged, // seconds: the new duration
         Ended, // the stream played to its end
         Failed, // reason: why, in the user's words
+        NextStarted, // the queued file is heard now; seconds: its duration, 0 if unknown
     };
     Kind kind = Kind::Failed;
     double seconds = 0.0;
@@ -74,6 +75,15 @@ public:
     void SetRate(double rate);
     // No report after this; the thread frees the pipeline and ends. Returns at once.
     void Release();
+    // The file at path (bytes as the file system names it) follows the current stream in
+    // the same pipeline, taken by playbin's about-to-finish on a streaming thread; empty:
+    // nothing follows. Reports NextStarted once its first sound is heard. A file taken
+    // and then replaced, failing, or not there when the current sound ends is dropped
+    // before the sink: the current stream reports Ended where its sound ends.
+    void QueueNext(std::string path);
+    // While the file taken next has reached the sink but is not heard yet, the position
+    // of the sound heard (the pipeline reads the new stream's by then); else nothing.
+    [[nodiscard]] std::optional<double> PositionBeforeJoin() const;
 
     // True while no command waits or runs, so the pipeline sits in a settled state and a
     // query from another thread cannot meet a state change under way.
@@ -86,6 +96,9 @@ public:
     // Called by the bus, on the thread that posts a message: keeps the messages the worker
     // acts on for its own thread.
     void Enqueue(GstMessage *message);
+    // Streaming threads: playbin asks for the next URI; an event or buffer reaches the sink.
+    void TakeNext();
+    GstPadProbeReturn AtSink(GstPadProbeInfo *info);
 
 private:
     enum class Command
@@ -111,6 +124,21 @@ private:
     bool WaitFor(const std::function<bool()> &done, int timeoutMs, bool staleEnd);
     void Handle(GstMessage *message, bool staleEnd);
     void ReportDuration(bool atEnd);
+    // Worker thread, while a queued file is taken: reports the join once it is heard, or
+    // the end of the current sound when the file cannot follow.
+    void CheckJoin();
+    // m_mutex held, on a streaming thread: notes where streams begin and drops a given-up one.
+    GstPadProbeReturn EventAtSink(GstEvent *event);
+    // m_mutex held: true once the sound at the sink has run out for span.
+    bool RanOutFor(GstClockTime heard, GstClockTime span);
+    // Puts playbin back on the stream heard when it has moved on to a taken file (a seek
+    // or stop before the join was heard); the queued file stays queued. reopen: opens
+    // that stream again, paused; returns whether it did.
+    bool ForgetTaken(bool reopen);
+    // A taken file waits to be heard or given up; m_mutex held.
+    [[nodiscard]] bool JoinPending() const;
+    // The running time of the sound heard now; nullopt without a running clock.
+    [[nodiscard]] std::optional<GstClockTime> HeardRunningTime() const;
     void Report(const PipelineReport &report);
     void Fail(const std::string &reason);
     void Teardown();
@@ -132,6 +160,29 @@ private:
     double m_rate = 1.0;
     std::uint64_t m_generation = 0;
     std::atomic<int> m_outstanding { 0 };
+
+    // The file that follows, under m_mutex; written by the owner, the streaming threads and
+    // the worker.
+    struct Join
+    {
+        std::string queued;
+        // The file heard now, and the one playbin took at about-to-finish.
+        std::string current;
+        std::string taken;
+        bool hasTaken = false;
+        // The taken stream reached the sink.
+        bool atSink = false;
+        // The taken stream is given up: nothing of it reaches the sink.
+        bool dropped = false;
+        bool endReported = false;
+        GstSegment segment {};
+        // While atSink: the segment of the stream still heard.
+        GstSegment heardSegment {};
+        // Running times: where the last buffer at the sink ends; where the taken stream starts.
+        GstClockTime lastEnd = 0;
+        GstClockTime joinAt = 0;
+    };
+    Join m_join;
     std::atomic<bool> m_released { false };
     std::atomic<bool> m_awaitingSoundServer { false };
     // When Release() was called, for the count of pipelines that may be stuck.
@@ -149,6 +200,10 @@ private:
     bool m_playing = false;
     bool m_failed = false;
     double m_reportedDuration = 0.0;
+    // Since when the sound heard has caught up with the last buffer while a taken file has
+    // not reached the sink.
+    std::optional<std::chrono::steady_clock::time_point> m_ranOutSince;
+    GstClockTime m_lastHeard = GST_CLOCK_TIME_NONE;
 };
 
 } // namespace zelo::gst

@@ -22,6 +22,11 @@
 //   work may be stuck on a thread of its own, which nobody ever waits for.
 // - A failure while playing (decoder error, file gone, sound server gone) is reported
 //   through Failed as well; after it the graph does nothing more.
+// - QueueNext names the file that follows the current one in the same graph, without a
+//   gap. When its first sound is heard the graph reports NextStarted and from then on
+//   plays, reads and seeks that file as if it had been rendered. A file that cannot
+//   follow (it fails, is missing, is late, or the queue changed after the engine took it
+//   in) is never heard: the current file ends as if nothing had been queued.
 // All calls come from the UI thread and never wait for the engine.
 
 // What a graph tells the player, on the UI thread, while the player holds it.
@@ -38,6 +43,9 @@ public:
     // The file cannot be played, or playback failed: reason names the cause in a few
     // words ("not found", "not an audio file", ...), without the file's name.
     virtual void Failed(const QString &reason) = 0;
+    // The file queued last is heard now: the position counts from its start, duration as
+    // for Rendered.
+    virtual void NextStarted(double duration) = 0;
 };
 
 class IMediaControl
@@ -58,6 +66,9 @@ public:
     // waiting: "the sound server does not answer" while the open waits on the sound
     // server rather than on the file, else "took too long to open".
     [[nodiscard]] virtual QString OpenDelayReason() = 0;
+    // The file at path plays on right after the current one (see above); empty: nothing
+    // follows. Replaces the file queued before.
+    virtual void QueueNext(const QString &path) = 0;
 };
 
 class IMediaPosition

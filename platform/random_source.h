@@ -8,4 +8,6 @@ class IRandomSource
 public:
     virtual ~IRandomSource() = default;
     [[nodiscard]] virtual double Rnd() = 0;
+    // The number the next Rnd will give, without drawing it.
+    [[nodiscard]] virtual double Peek() = 0;
 };

@@ -6,11 +6,13 @@
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 #include "playlist/form4.h"
+#include "playlist/playlist_store.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <utility>
@@ -61,6 +63,14 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     connectControls();
     connectKeys();
     m_form4 = new Form4(*this, m_services.settings, m_services.folders);
+    // What the advance at the end would choose may change with the playlist or the shuffle
+    // switch: the queued track is chosen again.
+    PlaylistStore &playlist = m_form4->store();
+    connect(&playlist, &QAbstractItemModel::rowsInserted, this, &Form1::queueNext);
+    connect(&playlist, &QAbstractItemModel::rowsRemoved, this, &Form1::queueNext);
+    connect(&playlist, &QAbstractItemModel::modelReset, this, &Form1::queueNext);
+    connect(&playlist, &QAbstractItemModel::layoutChanged, this, &Form1::queueNext);
+    connect(m_form4->Check1, &QPushButton::toggled, this, &Form1::queueNext);
 }
 
 void Form1::buildControls()

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 class Form4;
 class IDesktopCompanion;
@@ -201,6 +202,7 @@ private:
     void Rendered(double duration) override;
     void DurationChanged(double duration) override;
     void Failed(const QString &reason) override;
+    void NextStarted(double duration) override;
 
     void connectKeys();
     // Moves the playing position by this many seconds (negative: back) through PlayFrom.
@@ -221,6 +223,12 @@ private:
     void markPlayingEntry();
     // One try of the advance: the next entry, or the stop after the last.
     void advanceStep();
+    // Chooses the entry the advance would take now and queues its file in the graph, so
+    // that it follows without a gap; run whenever that choice may have changed.
+    void queueNext();
+    // The labels, title, tag and times of the track taken last (SongPath, SongName), for
+    // PlayIt and for a queued track once it is heard.
+    void showTakenTrack();
 
     Form1Services m_services;
     Form4 *m_form4 = nullptr;
@@ -252,4 +260,13 @@ private:
     // The position the clock read last, and on how many ticks since then it read the same.
     double m_clockPosition = -1.0;
     int m_stillTicks = 0;
+    // The entry queued in the graph to follow the current track.
+    struct QueuedTrack
+    {
+        int index = 0;
+        QString path;
+        // Chosen by a draw, which is made when the track is heard.
+        bool drawn = false;
+    };
+    std::optional<QueuedTrack> m_queued;
 };

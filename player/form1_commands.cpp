@@ -116,12 +116,14 @@ void Form1::resettrack()
 {
     state.curtrack = 0;
     markPlayingEntry();
+    queueNext();
 }
 
 void Form1::trmoins()
 {
     --state.curtrack;
     markPlayingEntry();
+    queueNext();
 }
 
 void Form1::gettrack()
@@ -164,6 +166,8 @@ void Form1::setSelection(const QString &folder, const QString &fileName)
 {
     Label7->setText(folder);
     Label6->setText(fileName);
+    // An entry that does not split would play this selection again.
+    queueNext();
 }
 
 int Form1::appendFlag() const

@@ -33,13 +33,11 @@ void Form1::PlayIt()
         return;
     if (!forAdvance)
         m_advanceTries = -1;
-    m_loaded = LoadedTrack { m_loaded.serial + 1, state.SongPath, state.SongName };
-    GetMP3Info();
-    setTitle(ComposeTitle(state.CurrentTag, state.SongName));
-    SetRate(1);
-    Timer4->start();
+    showTakenTrack();
 
-    // Dropping the previous graph's last reference stops it and frees it.
+    // Dropping the previous graph's last reference stops it and frees it, and what it had
+    // queued with it.
+    m_queued.reset();
     endOpenWait();
     state.MediaControl.reset();
     state.MediaPosition.reset();
@@ -60,6 +58,7 @@ void Form1::PlayIt()
     // The engine opens the file in the background and reports to Rendered or Failed;
     // the commands below wait in the graph until the file is open.
     graph->RenderFile(state.SongPath, *this);
+    queueNext();
     m_awaitingOpen = true;
     m_openTimer->start();
     state.MediaPosition->SetCurrentPosition(0);
@@ -123,6 +122,7 @@ void Form1::failPlayback(const QString &reason)
     m_loaded.failed = true;
     Timer3->stop();
     endOpenWait();
+    m_queued.reset();
     // A graph that never answered may be stuck: dropping it abandons it without waiting.
     state.MediaControl.reset();
     state.MediaPosition.reset();
@@ -171,6 +171,7 @@ void Form1::StopIt()
 
 void Form1::CleanUP()
 {
+    m_queued.reset();
     if (!state.MediaControl)
         return;
     state.MediaControl->Stop();

@@ -12,9 +12,25 @@ int Previous(int curtrack, int count)
     return curtrack > 0 ? curtrack - 1 : count - 1;
 }
 
+namespace {
+
+int EntryAt(double r, int count)
+{
+    return static_cast<int>(modCommon::IntegerPart(r * count));
+}
+
+std::optional<int> InOrder(int curtrack, int count)
+{
+    if (curtrack + 1 == count)
+        return std::nullopt;
+    return curtrack + 1;
+}
+
+} // namespace
+
 int Draw(int count, IRandomSource &random)
 {
-    return static_cast<int>(modCommon::IntegerPart(random.Rnd() * count));
+    return EntryAt(random.Rnd(), count);
 }
 
 int Next(int curtrack, int count, bool shuffle, IRandomSource &random)
@@ -30,9 +46,14 @@ std::optional<int> Advance(int curtrack, int count, bool shuffle, IRandomSource 
 {
     if (shuffle)
         return Draw(count, random);
-    if (curtrack + 1 == count)
-        return std::nullopt;
-    return curtrack + 1;
+    return InOrder(curtrack, count);
+}
+
+std::optional<int> AdvanceAhead(int curtrack, int count, bool shuffle, IRandomSource &random)
+{
+    if (shuffle)
+        return EntryAt(random.Peek(), count);
+    return InOrder(curtrack, count);
 }
 
 std::optional<Split> SplitEntry(const QString &entry)

@@ -23,6 +23,11 @@ namespace trackselection {
 [[nodiscard]] std::optional<int> Advance(
     int curtrack, int count, bool shuffle, IRandomSource &random);
 
+// The entry Advance will give, chosen ahead of time: with shuffle from the number the next
+// draw will give, which stays undrawn.
+[[nodiscard]] std::optional<int> AdvanceAhead(
+    int curtrack, int count, bool shuffle, IRandomSource &random);
+
 // A draw over every entry of the list.
 [[nodiscard]] int Draw(int count, IRandomSource &random);
 

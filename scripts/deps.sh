@@ -39,7 +39,8 @@ python3-fusepy util-linux"
 # scripts/test --sanitize: GCC's AddressSanitizer and UndefinedBehaviorSanitizer runtimes.
 ZELO_SANITIZE_PACKAGES="libasan8 libubsan1"
 
-# bench/compare's yardsticks: the bare engine (gst-launch-1.0) and the mpg123 player.
+# bench/compare's yardsticks: the bare engine (gst-launch-1.0) and the mpg123 player, which
+# is bench/track_gap's yardstick too (that bench also needs the demo and test packages).
 ZELO_BENCH_PACKAGES="gstreamer1.0-tools mpg123"
 
 # scripts/fuzz: clang with its libFuzzer and sanitizer runtimes.

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // A graph that records every call and reports only when the test says so, as the real
@@ -33,6 +34,8 @@ public:
     void Pause() override { state(QStringLiteral("pause")); }
     void Stop() override { state(QStringLiteral("stop")); }
     QString OpenDelayReason() override { return delayReason; }
+    // Not logged: the player queues again on many changes; tests read queued.
+    void QueueNext(const QString &path) override { queued = path; }
 
     double Duration() override { return m_reportedDuration; }
     double CurrentPosition() override { return position; }
@@ -71,6 +74,19 @@ public:
         if (m_events)
             m_events->Failed(reason);
     }
+    // The queued file is heard, as the engine reports it at the join: this graph plays it
+    // from its start with the given length. False when nothing was queued.
+    bool join(double seconds)
+    {
+        if (queued.isEmpty() || !m_events)
+            return false;
+        record(QStringLiteral("join ") + queued);
+        rendered = std::exchange(queued, QString());
+        position = 0;
+        duration = m_reportedDuration = seconds;
+        m_events->NextStarted(seconds);
+        return true;
+    }
     // Reports a duration learned while playing.
     void changeDuration(double seconds)
     {
@@ -81,6 +97,8 @@ public:
 
     QString rendered;
     QString delayReason = QStringLiteral("took too long to open");
+    // The file QueueNext named last; emptied when it is heard.
+    QString queued;
     QString lastState;
     QString error;
     bool reported = false;

@@ -20,6 +20,7 @@ public:
         ++draws;
         return value;
     }
+    double Peek() override { return m_values[m_next % m_values.size()]; }
     int draws = 0;
 
 private:

@@ -4,6 +4,7 @@
 #include "form1_fixture.h"
 #include "platform/fixed_seed_random.h"
 #include "platform/gst_graph_factory.h"
+#include "support/engine_events.h"
 #include "support/test_audio.h"
 
 #include <QDir>
@@ -124,6 +125,129 @@ TEST_F(RealPlayback, APlaylistOfThreeAdvancesByItselfAndStopsAfterTheLast)
     EXPECT_EQ(player->state.curtrack, 2);
     EXPECT_FALSE(player->state.MediaControl);
 }
+
+TEST_F(RealPlayback, TheNextEntryFollowsInTheSameGraphWithoutAGap)
+{
+    FilgraphManagerFactory graphs;
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("first.mp3"), 2.0),
+        tone(QStringLiteral("second.mp3"), 2.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    const std::shared_ptr<IMediaControl> graph = player->state.MediaControl;
+    // Recorded from the first track's sound to the end of the second.
+    const int quietMs = testaudio::RecordLongestQuietMs(
+        QStringLiteral("out0"), 15000, [&] { return player->state.MediaControl != nullptr; });
+    EXPECT_GE(quietMs, 0) << "nothing recorded";
+    EXPECT_LE(quietMs, 20) << "a gap at the join";
+    EXPECT_EQ(player->state.curtrack, 1);
+    EXPECT_EQ(player->state.SongPath, entries.at(1));
+    EXPECT_EQ(player->loadedTrack().path, entries.at(1));
+    EXPECT_FALSE(player->state.Playing);
+    // The second track played in the first one's graph: the join changed no graph.
+    EXPECT_EQ(graph.use_count(), 1);
+}
+
+TEST_F(RealPlayback, TheJoinSwitchesTheTrackAndThePositionCountsFromItsStart)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.5),
+        tone(QStringLiteral("b.mp3"), 3.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    IMediaControl *const graph = player->state.MediaControl.get();
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 1; }, 10000));
+    EXPECT_EQ(player->state.MediaControl.get(), graph);
+    EXPECT_NEAR(player->state.SongLen, 3.0, 0.1);
+    EXPECT_LT(player->state.MediaPosition->CurrentPosition(), 1.0);
+    // Pause and seek work on the new track.
+    player->PauseIt();
+    player->PlayFrom(2);
+    ASSERT_TRUE(testaudio::WaitFor(
+        [&] {
+            return FilgraphManagerFactory::Idle(
+                dynamic_cast<IMediaGraph &>(*player->state.MediaControl));
+        },
+        10000));
+    EXPECT_NEAR(player->state.MediaPosition->CurrentPosition(), 2.0, 0.05);
+    player->PauseIt();
+    ASSERT_TRUE(testaudio::WaitFor([&] { return !player->state.Playing; }, 10000));
+    EXPECT_EQ(player->state.curtrack, 1);
+}
+
+TEST_F(RealPlayback, ASeekInTheLastSecondStaysInTheTrackHeardAndTheJoinFollowsLater)
+{
+    // The sound server's sink keeps a second of sound ahead: the next file is taken in
+    // about that long before the end.
+    FilgraphManagerFactory graphs;
+    auto player = makePlayer(graphs);
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 3.0),
+        tone(QStringLiteral("b.mp3"), 2.0) };
+    player->form4().store().appendMany(entries);
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    const auto position = [&] {
+        return player->state.MediaPosition ? player->state.MediaPosition->CurrentPosition() : -1.0;
+    };
+    ASSERT_TRUE(testaudio::WaitFor([&] { return position() >= 2.4; }, 10000));
+    ASSERT_EQ(player->state.curtrack, 0);
+    player->PlayFrom(1);
+    // Back in the first track, which plays on from there.
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] {
+            const double at = position();
+            return at > 1.2 && at < 2.0;
+        },
+        10000));
+    EXPECT_EQ(player->state.curtrack, 0);
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 1; }, 10000));
+    EXPECT_EQ(player->state.SongPath, entries.at(1));
+    EXPECT_LT(player->state.MediaPosition->CurrentPosition(), 1.0);
+}
+
+// A next entry that cannot follow: the player reports it and goes on with the one after.
+struct FailingNext
+{
+    const char *name;
+    QByteArray content;
+    friend void PrintTo(const FailingNext &row, std::ostream *os) { *os << row.name; }
+};
+
+class RealFailingNext : public RealPlayback, public ::testing::WithParamInterface<FailingNext>
+{
+};
+
+TEST_P(RealFailingNext, IsReportedAndTheAdvanceGoesOnToTheNextPlayableEntry)
+{
+    FilgraphManagerFactory graphs(QStringLiteral("fakesink sync=true"));
+    auto player = makePlayer(graphs);
+    const QString bad = dir.filePath(QString::fromLatin1(GetParam().name));
+    if (!GetParam().content.isNull()) {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(GetParam().content);
+    }
+    const QStringList entries { tone(QStringLiteral("a.mp3"), 1.0), bad,
+        tone(QStringLiteral("c.mp3"), 1.0) };
+    player->form4().store().appendMany(entries);
+    bool reported = false;
+    QObject::connect(player.get(), &Form1::playbackChanged, player.get(), [&] {
+        reported = reported || player->state.titre.startsWith(QStringLiteral("Cannot play "));
+    });
+    player->gotrack(0);
+    ASSERT_TRUE(opened(*player));
+    ASSERT_TRUE(testaudio::WaitFor([&] { return player->state.curtrack == 2; }, 15000));
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(player->state.SongPath, entries.at(2));
+    EXPECT_TRUE(player->state.Playing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RealFailingNext,
+    ::testing::Values(FailingNext { "text.mp3", QByteArray("this is not audio\n").repeated(40) },
+        FailingNext { "missing.mp3", QByteArray() }));
 
 struct BadInput
 {

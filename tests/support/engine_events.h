@@ -26,12 +26,19 @@ struct RecordedEvents final : IMediaEvents
         failed = true;
         reason = why;
     }
+    void NextStarted(double seconds) override
+    {
+        ++joins;
+        duration = seconds;
+    }
     [[nodiscard]] bool settled() const { return rendered || failed; }
 
     bool rendered = false;
     bool failed = false;
     int failures = 0;
     int durationChanges = 0;
+    // How many queued files were heard.
+    int joins = 0;
     double duration = 0;
     QString reason;
 };

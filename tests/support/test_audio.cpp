@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace testaudio {
 
@@ -99,19 +102,21 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs)
     return true;
 }
 
-double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during)
+namespace {
+
+// Records the monitor of sink into file (parecord's options say how) while during holds.
+bool RecordMonitor(const QString &sink, const QString &file, const QStringList &format, int maxMs,
+    const std::function<bool()> &during)
 {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("rec.wav"));
     const QString parecord = testsupport::OutsideProgram(QStringLiteral("parecord"));
     if (parecord.isEmpty())
-        return -1.0;
+        return false;
     QProcess recorder;
     recorder.start(parecord,
-        { QStringLiteral("--device=") + sink + QStringLiteral(".monitor"),
-            QStringLiteral("--file-format=wav"), file });
+        QStringList { QStringLiteral("--device=") + sink + QStringLiteral(".monitor") } + format
+            + QStringList { file });
     if (!recorder.waitForStarted(5000))
-        return -1.0;
+        return false;
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < maxMs && (!during || during())) {
@@ -123,6 +128,17 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
         recorder.kill();
         recorder.waitForFinished();
     }
+    return true;
+}
+
+} // namespace
+
+double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rec.wav"));
+    if (!RecordMonitor(sink, file, { QStringLiteral("--file-format=wav") }, maxMs, during))
+        return -1.0;
     QString stat;
     Run(QStringLiteral("sox"), { file, QStringLiteral("-n"), QStringLiteral("stat") }, 30000,
         &stat);
@@ -131,6 +147,44 @@ double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &du
     if (!match.hasMatch())
         return -1.0;
     return match.captured(1).toDouble();
+}
+
+int RecordLongestQuietMs(const QString &sink, int maxMs, const std::function<bool()> &during)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rec.raw"));
+    if (!RecordMonitor(sink, file,
+            { QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
+                QStringLiteral("--rate=44100"), QStringLiteral("--channels=2") },
+            maxMs, during))
+        return -1;
+    QFile raw(file);
+    if (!raw.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray data = raw.readAll();
+    // 10 ms blocks of 441 stereo frames; quiet below -44 dBFS.
+    constexpr int kBlockSamples = 441 * 2;
+    const double quietLevel = std::pow(10.0, -44.0 / 20.0);
+    const auto *samples = reinterpret_cast<const qint16 *>(data.constData());
+    const qsizetype blocks = data.size() / 2 / kBlockSamples;
+    std::vector<bool> quiet;
+    for (qsizetype b = 0; b < blocks; ++b) {
+        double sum = 0.0;
+        for (int i = 0; i < kBlockSamples; ++i) {
+            const double value = samples[b * kBlockSamples + i] / 32768.0;
+            sum += value * value;
+        }
+        quiet.push_back(std::sqrt(sum / kBlockSamples) < quietLevel);
+    }
+    const auto first = std::find(quiet.begin(), quiet.end(), false);
+    const auto last = std::find(quiet.rbegin(), quiet.rend(), false).base();
+    int longest = 0;
+    int run = 0;
+    for (auto it = first; it < last; ++it) {
+        run = *it ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return first == quiet.end() ? -1 : longest * 10;
 }
 
 bool PulseAvailable()

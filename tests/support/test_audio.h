@@ -34,6 +34,9 @@ QString MakeToneWma(const QString &path, double seconds, QString *why = nullptr)
 // every 50 ms, events processed meanwhile) or for at most maxMs, and returns the RMS
 // amplitude that sox measures; a negative value when recording failed.
 double RecordRms(const QString &sink, int maxMs, const std::function<bool()> &during = {});
+// Records as RecordRms does and returns the longest quiet run (10 ms blocks below -44 dBFS)
+// between the first and the last sound, in milliseconds; -1 when nothing was recorded.
+int RecordLongestQuietMs(const QString &sink, int maxMs, const std::function<bool()> &during = {});
 
 // Processes Qt events until done() is true or timeoutMs has passed; returns done().
 bool WaitFor(const std::function<bool()> &done, int timeoutMs);
