@@ -1,17 +1,20 @@
 #!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Measures the player against the bare engine and other players, interleaved; run by
-bench/compare inside its private sound server, X server and session bus.
+"""Measures the player against the bare engine, the floor programs and other players,
+interleaved; run by bench/compare inside its private sound server, X server and session
+bus.
 
 For every player and file, in every round: exec to first sound (the first 10 ms above
 -44 dBFS on the sink's monitor), exec to window mapped (GUI players), resident and
-proportional memory and threads 10 s after exec, then CPU time and context switches per
+anonymous memory and threads 10 s after exec, then CPU time and context switches per
 second over a span of playing. GUI players are also started with no file to count their
-idle wakeups; the player is also counted after a stop. Prints medians (minimums) and the
-player's ratios against each other row and against its goals.
+idle wakeups; the player is also counted after a stop. Each start waits until the one
+before has ended and its bus names are gone. Prints medians (minimums) and the player's
+ratios against each other row and against its goals.
 """
 
 import os
+import pathlib
 import shutil
 import signal
 import statistics
@@ -20,6 +23,9 @@ import sys
 import threading
 import time
 import warnings
+
+from compare_proc import bus_names_of, memory, span, wait_names_gone
+from compare_report import AUDACIOUS_GTK, BARE, FLOOR_LABEL, FLOOR_PLAYBIN, MPG123, report
 
 with warnings.catch_warnings():
     warnings.simplefilter("ignore", DeprecationWarning)
@@ -30,12 +36,6 @@ CHUNK_FRAMES = RATE // 100  # 10 ms, mono
 CHUNK_BYTES = CHUNK_FRAMES * 2
 # -44 dBFS as the root mean square of 16-bit samples.
 LOUD_RMS = 32768 * 10 ** (-44 / 20)
-
-# Figures of players that are not installed here, measured side by side on this kind of
-# machine earlier (performance-facts.md); used for the goals stated against them.
-RECORDED = {
-    "audacious-gtk": {"cpu": 0.67, "rss": 38.9, "sound": 0.097, "mapped": 0.087, "idle": 4.0},
-}
 
 
 def env_number(name, default):
@@ -48,6 +48,7 @@ SETTLE = env_number("ZELO_BENCH_SETTLE", 10)
 SPAN = env_number("ZELO_BENCH_SPAN", 20)
 IDLE = env_number("ZELO_BENCH_IDLE", 20)
 IDLE_SETTLE = env_number("ZELO_BENCH_IDLE_SETTLE", 5)
+LENGTH = env_number("ZELO_BENCH_LENGTH", 300)
 
 
 class SoundWatch:
@@ -120,58 +121,6 @@ class SoundWatch:
             process.wait()
 
 
-def tasks(pid):
-    try:
-        return os.listdir(f"/proc/{pid}/task")
-    except OSError:
-        return []
-
-
-def cpu_ns(pid):
-    """CPU time of all the process's threads, in nanoseconds."""
-    total = 0
-    for tid in tasks(pid):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
-        except (OSError, ValueError, IndexError):
-            pass
-    return total
-
-
-def switches(pid):
-    """Voluntary (the thread slept and was woken) and all context switches."""
-    voluntary = involuntary = 0
-    for tid in tasks(pid):
-        try:
-            with open(f"/proc/{pid}/task/{tid}/status") as f:
-                for line in f:
-                    if line.startswith("voluntary_ctxt_switches:"):
-                        voluntary += int(line.split()[1])
-                    elif line.startswith("nonvoluntary_ctxt_switches:"):
-                        involuntary += int(line.split()[1])
-        except OSError:
-            pass
-    return voluntary, voluntary + involuntary
-
-
-def memory(pid):
-    """Resident and proportional set size in MB, and the number of threads."""
-    rss = pss = 0.0
-    with open(f"/proc/{pid}/smaps_rollup") as f:
-        for line in f:
-            if line.startswith("Rss:"):
-                rss = int(line.split()[1]) / 1024
-            elif line.startswith("Pss:"):
-                pss = int(line.split()[1]) / 1024
-    threads = 0
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("Threads:"):
-                threads = int(line.split()[1])
-    return rss, pss, threads
-
-
 def sink_inputs():
     out = subprocess.run(["pactl", "list", "sink-inputs", "short"], capture_output=True,
                          text=True).stdout
@@ -179,10 +128,18 @@ def sink_inputs():
 
 
 class Player:
-    def __init__(self, name, command, gui=False, environment=None, no_file_command=None):
+    """How to start one row of the table: gui (it maps a window), plays (it makes sound),
+    takes ("path", "uri" or None: how it is given the file), idle (it is also started
+    with no file, no_file_command when given)."""
+
+    def __init__(self, name, command, gui=False, plays=True, takes="path", idle=None,
+                 environment=None, no_file_command=None):
         self.name = name
         self.command = command
         self.gui = gui
+        self.plays = plays
+        self.takes = takes
+        self.idle = gui if idle is None else idle
         self.environment = environment or {}
         self.no_file_command = no_file_command
 
@@ -194,7 +151,9 @@ def start(player, argv):
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
-def end(process):
+def end(process, name):
+    """Ends the process and waits until it is gone, with the bus names it held."""
+    names = bus_names_of(process.pid) if process.poll() is None else set()
     if process.poll() is None:
         process.send_signal(signal.SIGTERM)
         try:
@@ -202,6 +161,9 @@ def end(process):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+    if not wait_names_gone(names):
+        print(f"  {name}'s bus names stayed after it ended: {', '.join(sorted(names))}",
+              file=sys.stderr)
 
 
 def watch_map():
@@ -244,15 +206,16 @@ def settle_between():
 
 def measure_playing(player, path, device, after_stop=None):
     settle_between()
-    sound = SoundWatch(device)
+    sound = SoundWatch(device) if player.plays else None
     watcher = watch_map() if player.gui else None
     started = time.monotonic_ns()
-    process = start(player, player.command + [path])
+    process = start(player, player.command + ([path] if player.takes else []))
     result = {}
-    heard = sound.first_loud_after(started, 10)
-    sound.stop()
-    if heard is not None:
-        result["sound"] = (heard - started) / 1e9
+    if sound is not None:
+        heard = sound.first_loud_after(started, 10)
+        sound.stop()
+        if heard is not None:
+            result["sound"] = (heard - started) / 1e9
     if watcher is not None:
         mapped = mapped_at(watcher)
         if mapped is not None:
@@ -261,17 +224,14 @@ def measure_playing(player, path, device, after_stop=None):
     if process.poll() is not None:
         print(f"  {player.name} ended early ({process.returncode})", file=sys.stderr)
         return result
-    result["rss"], result["pss"], result["threads"] = memory(process.pid)
-    cpu0, (_, all0) = cpu_ns(process.pid), switches(process.pid)
-    begin = time.monotonic_ns()
-    time.sleep(SPAN)
-    cpu1, (_, all1) = cpu_ns(process.pid), switches(process.pid)
-    elapsed = (time.monotonic_ns() - begin) / 1e9
-    result["cpu"] = (cpu1 - cpu0) / 1e9 / elapsed * 60
-    result["switches"] = (all1 - all0) / elapsed
-    if after_stop is not None:
-        after_stop(process, result)
-    end(process)
+    result.update(memory(process.pid))
+    if player.plays:
+        playing = span(process.pid, SPAN)
+        result["cpu"] = playing.cpu_seconds / playing.elapsed * 60
+        result["switches"] = playing.switches
+        if after_stop is not None:
+            after_stop(process, result)
+    end(process, player.name)
     return result
 
 
@@ -281,25 +241,22 @@ def measure_idle(player):
     time.sleep(IDLE_SETTLE)
     if process.poll() is not None:
         return {}
-    rss, _, _ = memory(process.pid)
-    (voluntary0, _) = switches(process.pid)
-    begin = time.monotonic_ns()
-    time.sleep(IDLE)
-    (voluntary1, _) = switches(process.pid)
-    elapsed = (time.monotonic_ns() - begin) / 1e9
-    end(process)
-    return {"idle": (voluntary1 - voluntary0) / elapsed, "idle_rss": rss}
+    rss = memory(process.pid)["rss"]
+    idle = span(process.pid, IDLE)
+    end(process, player.name)
+    return {"idle": idle.wakeups, "idle_rss": rss}
 
 
 def zelo_after_stop(process, result):
-    """Stops the track over MPRIS and counts the wakeups that remain."""
+    """Stops the track over MPRIS and counts the wakeups that remain, per thread: the
+    engine's threads end in between."""
     mpris("Stop")
     time.sleep(2)
-    (voluntary0, _) = switches(process.pid)
-    begin = time.monotonic_ns()
-    time.sleep(IDLE)
-    (voluntary1, _) = switches(process.pid)
-    result["stopped"] = (voluntary1 - voluntary0) / ((time.monotonic_ns() - begin) / 1e9)
+    stopped = span(process.pid, IDLE)
+    result["stopped"] = stopped.wakeups
+    note = stopped.threads_note()
+    if note:
+        result["stopped_threads"] = note
 
 
 def mpris(method, *arguments):
@@ -332,7 +289,7 @@ def measure_commands(player, path, device):
     heard = sound.first_loud_after(started, 10)
     if heard is None:
         sound.stop()
-        end(process)
+        end(process, player.name)
         return result
     result["first sound"] = (heard - started) / 1e9
     for name, method, arguments, loud, wait in COMMANDS:
@@ -343,7 +300,7 @@ def measure_commands(player, path, device):
         if came is not None:
             result[name] = (came - sent) / 1e9
     sound.stop()
-    end(process)
+    end(process, player.name)
     return result
 
 
@@ -370,70 +327,72 @@ def commands_report(roster, files, device):
         print(f"| {player.name} | " + " | ".join(cells) + " |")
 
 
-def players(zelo):
-    gst = shutil.which("gst-launch-1.0")
-    found = [Player("zelo", [zelo], gui=True,
-                    environment={"QT_QPA_PLATFORM": "xcb"})]
+def players(zelo, floor_dir):
+    """The rows that can be measured here, and (row, why) for each one that cannot."""
+    xcb = {"QT_QPA_PLATFORM": "xcb"}
+    # The player lifts the mpg123 decoder above libav; the rows it is held against use it.
+    mpg123_first = {"GST_PLUGIN_FEATURE_RANK": "mpg123audiodec:MAX"}
+    found = [Player("zelo", [zelo], gui=True, environment=xcb)]
+    missing = []
     # Another build of the player, measured in the same rounds for a before and after.
     before = os.environ.get("ZELO_BENCH_BEFORE", "")
     if before:
-        found.append(Player("zelo before", [before], gui=True,
-                            environment={"QT_QPA_PLATFORM": "xcb"}))
+        found.append(Player("zelo before", [before], gui=True, environment=xcb))
+    gst = shutil.which("gst-launch-1.0")
     if gst:
-        uri = ["playbin"]
-        found.append(Player("playbin, mpg123 first", [gst, "-q"] + uri,
-                            environment={"GST_PLUGIN_FEATURE_RANK": "mpg123audiodec:MAX"}))
-        found.append(Player("playbin, default", [gst, "-q"] + uri,
+        found.append(Player(BARE, [gst, "-q", "playbin"], takes="uri",
+                            environment=mpg123_first))
+        found.append(Player("playbin, default", [gst, "-q", "playbin"], takes="uri",
                             environment={"GST_PLUGIN_FEATURE_RANK": ""}))
     else:
-        print("skipping the bare engine: gst-launch-1.0 is not installed", file=sys.stderr)
+        missing += [(BARE, "gst-launch-1.0 is not installed"),
+                    ("playbin, default", "gst-launch-1.0 is not installed")]
     if shutil.which("mpg123"):
-        found.append(Player("mpg123", ["mpg123", "-q", "-o", "pulse"]))
+        found.append(Player(MPG123, ["mpg123", "-q", "-o", "pulse"]))
     else:
-        print("skipping mpg123: not installed", file=sys.stderr)
-    for name, program in (("audacious", "audacious"), ("qmmp", "qmmp")):
-        if shutil.which(program):
-            found.append(Player(name, [program], gui=True))
+        missing.append((MPG123, "not installed"))
+    # The floor of this stack, built by bench/compare: its window, and its window playing.
+    found.append(Player(FLOOR_LABEL, [os.path.join(floor_dir, "floor_qt_label")], gui=True,
+                        plays=False, takes=None, idle=False, environment=xcb))
+    found.append(Player(FLOOR_PLAYBIN, [os.path.join(floor_dir, "floor_qt_playbin")],
+                        gui=True, idle=False, environment=dict(xcb, **mpg123_first)))
+    # Other players, where they are installed; bench/compare installs none of them.
+    for name, command in ((AUDACIOUS_GTK, ["audacious", "--gtk"]),
+                          ("audacious qt", ["audacious", "--qt"]),
+                          ("qmmp", ["qmmp"])):
+        if shutil.which(command[0]):
+            found.append(Player(name, command, gui=True))
         else:
-            print(f"skipping {name}: not installed (nothing is installed for it)",
-                  file=sys.stderr)
-    return found
+            missing.append((name, f"{command[0]} is not installed"))
+    for name, why in missing:
+        print(f"skipping {name}: {why}", file=sys.stderr)
+    return found, missing
 
 
 def argument(player, path):
     """The file as each player takes it: a URI for playbin, a path for the others."""
-    if player.command[-1] == "playbin":
-        return "uri=file://" + path
+    if player.takes == "uri":
+        return "uri=" + pathlib.Path(path).as_uri()
     return path
-
-
-def summary(values):
-    return (statistics.median(values), min(values)) if values else (None, None)
-
-
-def cell(values, form, with_min=False):
-    median, least = summary(values)
-    if median is None:
-        return "-"
-    text = form.format(median)
-    if with_min:
-        text += " (" + form.format(least) + ")"
-    return text
 
 
 def main():
     global MAP_WATCH
-    zelo, MAP_WATCH, device = sys.argv[1:4]
-    files = sys.argv[4:]
-    roster = players(zelo)
+    zelo, MAP_WATCH, floor_dir, device = sys.argv[1:5]
+    files = sys.argv[5:]
+    roster, missing = players(zelo, floor_dir)
     if os.environ.get("ZELO_BENCH_COMMANDS"):
         commands_report(roster, files, device)
         return
+    if LENGTH < SETTLE + SPAN + 1:
+        raise SystemExit(f"the files last {LENGTH:.0f} s: too short for {SETTLE:.0f} s of "
+                         f"settling and {SPAN:.0f} s of playing measured")
     results = {p.name: {} for p in roster}
 
-    def add(name, key, values):
-        for k, v in values.items():
-            results[name].setdefault(f"{k}:{key}" if k == "cpu" else k, []).append(v)
+    def add(name, kind, values):
+        for key, value in values.items():
+            key = f"cpu:{kind}" if key == "cpu" else key
+            results[name].setdefault(key, []).append(value)
 
     print(f"{RUNS} rounds; files: {', '.join(os.path.basename(f) for f in files)}; "
           f"{SPAN:.0f} s of playing measured after {SETTLE:.0f} s, idle over {IDLE:.0f} s",
@@ -445,99 +404,17 @@ def main():
         for index, path in enumerate(files):
             kind = "vbr" if "vbr" in os.path.basename(path) else "cbr"
             for player in order:
+                if index > 0 and not player.plays:
+                    continue  # One start is enough for a program that plays no file.
                 stop = zelo_after_stop if (player.name.startswith("zelo") and index == 0) else None
                 measured = measure_playing(player, argument(player, path), device, stop)
                 if kind != "cbr":
                     measured = {k: v for k, v in measured.items() if k == "cpu"}
                 add(player.name, kind, measured)
         for player in order:
-            if player.gui:
+            if player.idle:
                 add(player.name, "", measure_idle(player))
-    report(roster, results)
-
-
-def report(roster, results):
-    columns = [
-        ("CPU s/min CBR", "cpu:cbr", "{:.3f}", True),
-        ("CPU s/min VBR", "cpu:vbr", "{:.3f}", True),
-        ("RSS MB", "rss", "{:.1f}", True),
-        ("PSS MB", "pss", "{:.1f}", False),
-        ("threads", "threads", "{:.0f}", False),
-        ("switches/s", "switches", "{:.0f}", False),
-        ("exec to sound s", "sound", "{:.3f}", True),
-        ("exec to mapped s", "mapped", "{:.3f}", True),
-        ("idle wakeups/s", "idle", "{:.2f}", False),
-        ("idle RSS MB", "idle_rss", "{:.1f}", False),
-    ]
-    print("| player | " + " | ".join(c[0] for c in columns) + " |")
-    print("|---|" + "---|" * len(columns))
-    for player in roster:
-        row = results[player.name]
-        print(f"| {player.name} | "
-              + " | ".join(cell(row.get(key, []), form, m) for _, key, form, m in columns)
-              + " |")
-    ours = [p.name for p in roster if p.name.startswith("zelo")]
-    for name in ours:
-        if results[name].get("stopped"):
-            print(f"\n{name} after Stop: {cell(results[name]['stopped'], '{:.2f}', True)} "
-                  "wakeups/s (the marquee's 2.5 ticks a second)")
-    for name in ours:
-        ratios_and_goals(name, roster, results)
-
-
-def median(row, key):
-    values = row.get(key, [])
-    return statistics.median(values) if values else None
-
-
-def ratios_and_goals(name, roster, results):
-    zelo = results[name]
-    print(f"\n{name}'s ratios (medians of this run):")
-    for player in roster:
-        if player.name == name:
-            continue
-        parts = []
-        for label, key in (("CPU", "cpu:cbr"), ("CPU VBR", "cpu:vbr"), ("RSS", "rss"),
-                           ("PSS", "pss"), ("first sound", "sound"), ("mapped", "mapped"),
-                           ("idle wakeups", "idle")):
-            mine, theirs = median(zelo, key), median(results[player.name], key)
-            if mine is not None and theirs:
-                parts.append(f"{label} {mine / theirs:.2f}x")
-        print(f"  against {player.name}: " + ", ".join(parts))
-
-    print(f"{name}'s goals:")
-    bare = results.get("playbin, mpg123 first", {})
-    audacious = results.get("audacious", {})
-
-    def against(key, recorded_key):
-        theirs = median(audacious, key)
-        if theirs:
-            return theirs, "measured"
-        return RECORDED["audacious-gtk"][recorded_key], "recorded figure"
-
-    def goal(text, value, limit, unit=""):
-        if value is None:
-            print(f"  {text}: not measured")
-            return
-        verdict = "met" if value <= limit else "NOT met"
-        print(f"  {text}: {value:.3f}{unit} (goal <= {limit}{unit}) {verdict}")
-
-    for key, label in (("cpu:cbr", "CBR"), ("cpu:vbr", "VBR")):
-        mine, theirs = median(zelo, key), median(bare, key)
-        goal(f"CPU {label} / bare playbin (mpg123)", mine / theirs if mine and theirs else None,
-             1.0, "x")
-    mine = median(zelo, "cpu:cbr")
-    theirs, source = against("cpu", "cpu")
-    goal(f"CPU / Audacious GTK ({source})", mine / theirs if mine else None, 0.5, "x")
-    goal("RSS while playing", median(zelo, "rss"), 36, " MB")
-    mine, theirs = median(zelo, "sound"), median(bare, "sound")
-    goal("exec to first sound / bare playbin (mpg123)",
-         mine / theirs if mine and theirs else None, 1.2, "x")
-    mine = median(zelo, "mapped")
-    theirs, source = against("mapped", "mapped")
-    goal(f"exec to window mapped / Audacious GTK ({source})",
-         mine / theirs if mine else None, 0.8, "x")
-    goal("idle wakeups per second, no file", median(zelo, "idle"), 0.1, "/s")
+    report(roster, results, missing)
 
 
 if __name__ == "__main__":
