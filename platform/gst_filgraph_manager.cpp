@@ -124,8 +124,8 @@ QString FilgraphManager::OpenDelayReason()
 void FilgraphManager::QueueNext(const QString &path)
 {
     if (!m_failed)
-        m_worker->QueueNext(path.isEmpty() ? std::string()
-                                           : modCommon::NativeBytesFromPath(path).toStdString());
+        m_worker->QueueNext(
+            path.isEmpty() ? std::string() : modCommon::NativeBytesFromPath(path).toStdString());
 }
 
 double FilgraphManager::Duration()

@@ -198,6 +198,7 @@ public:
     {
         return QString::fromLatin1(zelo::gst::stuckpipelines::kReason);
     }
+    void QueueNext(const QString &) override { }
     double Duration() override { return 0.0; }
     double CurrentPosition() override { return 0.0; }
     void SetCurrentPosition(double) override { }

@@ -66,11 +66,11 @@ TEST_F(Join, ALoneFileWithAnEmptyPlaylistFollowsItself)
     form->playCommandLine(QStringLiteral("\"/music/solo.mp3\""));
     graphs.settle();
     // The folder of a command line keeps its separator, as PlayIt joins it.
-    ASSERT_EQ(queued(), QStringLiteral("/music//solo.mp3"));
+    ASSERT_EQ(queued(), QStringLiteral("/music/solo.mp3"));
     const int serial = form->loadedTrack().serial;
     ASSERT_TRUE(graphs.current()->join(200));
     EXPECT_EQ(form->loadedTrack().serial, serial + 1);
-    EXPECT_EQ(queued(), QStringLiteral("/music//solo.mp3"));
+    EXPECT_EQ(queued(), QStringLiteral("/music/solo.mp3"));
 }
 
 TEST_F(Join, AFailingNextFileIsReportedAndTheAdvanceGoesOnToTheNextPlayableEntry)
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(InTheLastSeconds, LateActions,
         LateAction { "Stop", [](Form1 &f) { f.Command2Click(); }, "", "" },
         LateAction { "DoubleClick", [](Form1 &f) { f.gotrack(2); }, "/music/c.mp3", "" },
         LateAction { "Drop", [](Form1 &f) { f.dropPaths({ QStringLiteral("/drop/d.mp3") }); },
-            "/drop//d.mp3", "" },
+            "/drop/d.mp3", "" },
         LateAction { "OpenFileChoice",
             [](Form1 &f) {
                 f.setSelection(QStringLiteral("/open"), QStringLiteral("e.mp3"));
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(InTheLastSeconds, LateActions,
             },
             "/open/e.mp3", "/music/b.mp3" },
         LateAction { "SecondStart",
-            [](Form1 &f) { f.openFiles({ QStringLiteral("/second/f.mp3") }); }, "/second//f.mp3",
+            [](Form1 &f) { f.openFiles({ QStringLiteral("/second/f.mp3") }); }, "/second/f.mp3",
             "/music/b.mp3" },
         // With the list gone the advance would play the current file again.
         LateAction {
