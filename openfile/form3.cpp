@@ -126,7 +126,8 @@ void Form3::placeFromSettings()
 {
     // With nothing stored the window opens just right of the main window, leaving it free.
     const auto rightOfMain = [this](const QSize &frame) {
-        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right);
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right,
+            windowplace::OtherFrames(*this));
     };
     m_place = windowplace::Restore(
         *this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"), rightOfMain);

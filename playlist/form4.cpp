@@ -151,7 +151,8 @@ void Form4::Load()
     m_loaded = true;
     // With nothing stored the window opens just below the main window, leaving it free.
     const auto belowMain = [this](const QSize &frame) {
-        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below);
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below,
+            windowplace::OtherFrames(*this));
     };
     m_place = windowplace::Restore(
         *this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"), belowMain);
