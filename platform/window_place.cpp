@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -165,16 +164,24 @@ QList<QPoint> corners(const QRect &area, const QSize &frame, const QList<QRect> 
 }
 
 // Moves a window's frame to corner. A window whose native window exists but has not been
-// shown yet has no frame margins: QWidget::move would put its client area there, and the
-// window manager's frame would then stand above and left of corner.
+// shown yet has no frame margins, and QWidget::move would put its client area there; the
+// margins of a window already on screen (the same window manager draws them) stand in.
 void moveFrame(QWidget &window, QPoint corner)
 {
-    QWindow *handle = window.windowHandle();
-    if (handle != nullptr && window.testAttribute(Qt::WA_WState_Created)
-        && window.frameGeometry().size() == window.size())
-        handle->setFramePosition(corner);
-    else
-        window.move(corner);
+    QPoint margins;
+    if (window.testAttribute(Qt::WA_WState_Created)
+        && window.frameGeometry().size() == window.size()) {
+        for (const QWidget *other : QApplication::topLevelWidgets()) {
+            if (other == &window || !other->isVisible())
+                continue;
+            const QPoint offset = other->geometry().topLeft() - other->frameGeometry().topLeft();
+            if (!offset.isNull()) {
+                margins = offset;
+                break;
+            }
+        }
+    }
+    window.move(corner + margins);
 }
 
 // Where the stored place, or the first-run rule, puts a window now, on a screen.
@@ -275,7 +282,7 @@ QList<QRect> OtherFrames(const QWidget &window)
     QList<QRect> frames;
     for (const QWidget *other : QApplication::topLevelWidgets()) {
         if (other != &window && other->isVisible() && !other->isMinimized()
-            && !other->windowFlags().testFlag(Qt::Popup))
+            && other->windowType() != Qt::Popup)
             frames.append(other->frameGeometry());
     }
     return frames;
