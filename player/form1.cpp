@@ -92,11 +92,13 @@ void Form1::buildControls()
     Command6 = button(Picture::Minimize, "Command6", "Minimize", Rect(2160, 720, 375, 255));
     Command6->setToolTip(QStringLiteral("minimize"));
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new SeekBar(this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->setGeometry(Rect(0, 720, 1815, 255));
     HScroll1->setRange(0, 100);
     HScroll1->setAccessibleName(QStringLiteral("Seek"));
+    // On the Tab path in rows as it stands: after the first row of buttons, before About.
+    setTabOrder(Command9, HScroll1);
 
     // 100 at the top, 0 at the bottom, for the arrows and clicks as for the drawing.
     VScroll1 = new InvertedScrollBar(this);
@@ -158,8 +160,10 @@ void Form1::connectControls()
     // Whatever loads or releases a track tells it by one of these.
     connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
     connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);
-    // The seek bar acts only while its thumb is dragged.
+    // The seek bar seeks while its thumb is dragged, and at every other change the user
+    // makes.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
+    connect(HScroll1, &SeekBar::seekRequested, this, &Form1::HScroll1Change);
     // The volume bar acts on every change except during a drag, and on its release. A
     // value read from the device is shown, not sent back.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {

@@ -5,6 +5,7 @@
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/media_graph.h"
+#include "platform/seek_bar.h"
 #include "platform/window_place.h"
 #include "player/loaded_track.h"
 #include "player/player_commands.h"
@@ -117,6 +118,8 @@ public:
     void OpenTimedOut();
     void Label3Click();
     void HScroll1Scroll(int value);
+    // A change of the seek bar's value by the user other than a drag.
+    void HScroll1Change(int value);
     void VScroll1Change(int value);
 
     // Files dropped on the window: each replaces the playlist and plays; the last stays.
@@ -160,7 +163,7 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command8 = nullptr;
     QPushButton *Command9 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
+    SeekBar *HScroll1 = nullptr;
     QPushButton *Command4 = nullptr;
     QPushButton *Command6 = nullptr;
     QScrollBar *VScroll1 = nullptr;

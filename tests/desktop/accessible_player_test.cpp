@@ -709,4 +709,58 @@ TEST_F(RealPlayer, KeysPressedThroughTheXServerDriveThePlayer)
     EXPECT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false)) << "Escape closes it";
 }
 
+// The seek bar seeks at every change: keys once Tab has given it the focus, and a screen
+// reader's value write; the thumb then stays where playback goes on.
+TEST_F(RealPlayer, TheSeekBarSeeksByItsKeysAndByAWrittenValue)
+{
+    const QString track = m_dir.filePath(QStringLiteral("tone.mp3"));
+    ASSERT_FALSE(testaudio::MakeToneMp3(track, { .seconds = 200.0 }).isEmpty());
+    startPlayer({ track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Zelo")));
+    const auto key = [&](const char *name) {
+        return xdotool({ QStringLiteral("key"), QString::fromLatin1(name) });
+    };
+    const auto seekFocused = [&] {
+        return shown(QStringLiteral("scroll bar"), QStringLiteral("Seek"))
+            .value_or(Accessible {})
+            .states.contains(QStringLiteral("focused"));
+    };
+    for (int tabs = 0; tabs < 12 && !seekFocused(); ++tabs)
+        ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(seekFocused()) << "Tab never reaches the seek bar";
+    const auto bar = [&] {
+        return atspi(
+            { QStringLiteral("value"), QStringLiteral("scroll bar"), QStringLiteral("Seek") })
+            .toDouble();
+    };
+
+    ASSERT_TRUE(testaudio::WaitFor([&] { return position() >= 2.0; }, 10000));
+    ASSERT_TRUE(key("Home"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() < 1.5; }, 10000)) << "Home";
+    // A page is a tenth of the length, 20 seconds; as on any scroll bar Page Down goes on.
+    ASSERT_TRUE(key("Next"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 15.0; }, 10000)) << "Page Down";
+    const double paged = position();
+    ASSERT_TRUE(key("Prior"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() < paged - 10.0; }, 10000)) << "Page Up";
+
+    bool ok = false;
+    atspi({ QStringLiteral("set-value"), QStringLiteral("scroll bar"), QStringLiteral("Seek"),
+              QStringLiteral("100") },
+        &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 100.0; }, 10000))
+        << "the written value did not seek";
+    // Once the clock has ticked on, the thumb still shows where it plays.
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 101.2; }, 10000));
+    EXPECT_GE(bar(), 100.0);
+    EXPECT_LE(std::abs(bar() - position()), 1.5) << bar() << " against " << position();
+
+    // End goes to the end of the track, and the player goes on from there as at any end.
+    ASSERT_TRUE(key("End"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 199.0 || position() < 5.0; }, 10000))
+        << "End stays at " << position();
+}
+
 } // namespace

@@ -8,6 +8,7 @@
                                             object with this role and name
   atspi_client.py select ROLE NAME INDEX    selects child (row) INDEX of the shown object
   atspi_client.py value ROLE NAME           the current value of the shown object
+  atspi_client.py set-value ROLE NAME VALUE writes the value of the shown object
   atspi_client.py names-changed SECONDS     the new names of labels that change while
                                             waiting, one a line
 
@@ -123,6 +124,8 @@ def main(argv):
         select(shown(argv[2], argv[3]), int(argv[4]))
     elif command == "value":
         print(shown(argv[2], argv[3]).queryValue().currentValue)
+    elif command == "set-value":
+        shown(argv[2], argv[3]).queryValue().currentValue = float(argv[4])
     elif command == "names-changed":
         for name in names_changed(float(argv[2])):
             print(name)
