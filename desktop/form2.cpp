@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -120,5 +121,20 @@ void Form2::showAbout()
             move(place.topLeft());
         }
     }
+    // Opened by the user, it takes the focus, on its check box.
     show();
+    raise();
+    activateWindow();
+    Check1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && held == Qt::NoModifier) {
+        event->accept();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -288,7 +288,7 @@ void Form3::UnloadForShutdown()
 void Form3::runClosingSteps(bool startPlayback)
 {
     m_closed = true;
-    m_host.focusMainWindow();
+    m_host.focusOpener();
     if (startPlayback)
         m_host.playit2();
     emit unloaded();

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
 #include <QUrl>
 
 void QtFolderPicker::PickFolder(QWidget *owner, const QString &title, Answer answer)
@@ -15,16 +16,22 @@ void QtFolderPicker::PickFolder(QWidget *owner, const QString &title, Answer ans
     // picked; only folders of the local file system can be confirmed.
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     dialog->setSupportedSchemes({ QStringLiteral("file") });
-    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, answer](int result) {
-        QString folder;
-        if (result == QDialog::Accepted) {
-            const QList<QUrl> chosen = dialog->selectedUrls();
-            if (!chosen.isEmpty() && chosen.first().isLocalFile())
-                folder = chosen.first().toLocalFile();
-        }
-        if (answer)
-            answer(folder);
-    });
+    QObject::connect(dialog, &QDialog::finished, dialog,
+        [dialog, answer, opener = QPointer<QWidget>(owner)](int result) {
+            // The focus goes back to the window the picker was opened from.
+            if (opener && opener->isVisible()) {
+                opener->window()->raise();
+                opener->window()->activateWindow();
+            }
+            QString folder;
+            if (result == QDialog::Accepted) {
+                const QList<QUrl> chosen = dialog->selectedUrls();
+                if (!chosen.isEmpty() && chosen.first().isLocalFile())
+                    folder = chosen.first().toLocalFile();
+            }
+            if (answer)
+                answer(folder);
+        });
     // Modal to the owner only, and shown without an event loop of its own: the call
     // returns at once.
     dialog->setWindowModality(Qt::WindowModal);

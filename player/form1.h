@@ -136,6 +136,7 @@ public:
     void clearPlaylist() override;
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
+    void focusOpener() override;
     [[nodiscard]] QRect mainWindowFrame() const override { return frameGeometry(); }
 
     // IPlayerView and IPlayerCommands, for the desktop side.

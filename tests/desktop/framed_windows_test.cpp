@@ -254,3 +254,76 @@ INSTANTIATE_TEST_SUITE_P(Places, FramedWindows,
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+class FramedFocus : public FramedWindows
+{
+protected:
+    // The role and name of the object that has the keyboard focus, as a screen reader
+    // hears it.
+    [[nodiscard]] QString focused() const
+    {
+        const QString dump = run(kPython,
+            { kSource + QStringLiteral("/tests/desktop/atspi_client.py"), QStringLiteral("dump") })
+                                 .value_or(QString());
+        for (const QString &line : dump.split(u'\n')) {
+            const QStringList cells = line.split(u'\t');
+            if (cells.size() == 6 && cells[3].split(u',').contains(QStringLiteral("focused")))
+                return cells[1] + u' ' + cells[2];
+        }
+        return {};
+    }
+    [[nodiscard]] QString activeWindow() const
+    {
+        return run(QStringLiteral("xdotool"),
+            { QStringLiteral("getactivewindow"), QStringLiteral("getwindowname") })
+            .value_or(QString());
+    }
+    [[nodiscard]] bool key(const char *name) const
+    {
+        return run(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromLatin1(name) })
+            .has_value();
+    }
+    // Waits until this window is active with this object focused in it.
+    void expectFocus(const QString &window, const QString &object) const
+    {
+        EXPECT_TRUE(testaudio::WaitFor(
+            [&] { return activeWindow() == window && focused() == object; }, 10000))
+            << "active: " << activeWindow().toStdString()
+            << ", focused: " << focused().toStdString() << "; wanted " << window.toStdString()
+            << ", " << object.toStdString();
+    }
+};
+
+// A window the user opens is activated with its first control focused, and a window
+// opened from another gives the focus back to it when it closes.
+TEST_P(FramedFocus, OpenedWindowsTakeTheFocusAndGiveItBack)
+{
+    startPlayer(GetParam().scale, QString::fromLatin1(GetParam().settings));
+    ASSERT_TRUE(press(QStringLiteral("Playlist")));
+    expectFocus(QStringLiteral("Playlist"), QStringLiteral("list Playlist"));
+
+    ASSERT_TRUE(press(QStringLiteral("Add file")));
+    ASSERT_TRUE(waitForFrame(QStringLiteral("Open a file..")).has_value());
+    EXPECT_TRUE(testaudio::WaitFor([&] { return activeWindow() == "Open a file.."; }, 10000));
+    ASSERT_TRUE(key("Escape"));
+    expectFocus(QStringLiteral("Playlist"), QStringLiteral("list Playlist"));
+
+    ASSERT_TRUE(press(QStringLiteral("Add folder")));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return activeWindow() == "Select Directory"; }, 10000))
+        << "the folder picker is not active: " << activeWindow().toStdString();
+    ASSERT_TRUE(atspi({ QStringLiteral("do"), QStringLiteral("push button"),
+        QStringLiteral("Cancel"), QStringLiteral("Press") }));
+    expectFocus(QStringLiteral("Playlist"), QStringLiteral("list Playlist"));
+
+    ASSERT_TRUE(press(QStringLiteral("About")));
+    expectFocus(
+        QStringLiteral("About Zelo"), QStringLiteral("check box Use Alternate Volume Control"));
+    ASSERT_TRUE(key("Escape"));
+    EXPECT_TRUE(
+        testaudio::WaitFor([&] { return windowId(QStringLiteral("About Zelo")).isEmpty(); }, 10000))
+        << "Escape does not close About";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FramedFocus,
+    ::testing::Values(FramedRow { "Scale1", 1, "" }, FramedRow { "Scale2", 2, "" }),
+    [](const auto &info) { return std::string(info.param.name); });
