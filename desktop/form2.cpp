@@ -2,6 +2,7 @@
 #include "desktop/form2.h"
 
 #include "common/version.h"
+#include "platform/accessible_roles.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 
@@ -37,6 +38,7 @@ Form2::Form2(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("About Zelo"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
     setFont(twips::NarrowSansFont(kPointSize));
     setFixedSize(Rect(0, 0, 2910, 1890).size());
     buildControls();

@@ -8,6 +8,7 @@
 #include "openfile/folder_list.h"
 #include "openfile/folder_view.h"
 #include "openfile/openfile_host.h"
+#include "platform/accessible_roles.h"
 #include "platform/literal_text.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -45,6 +46,7 @@ Form3::Form3(IOpenFileHost &host, ISettingsStore &settings,
     m_listing->setObjectName(QStringLiteral("FileListing"));
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Open a file.."));
+    accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
     setFont(SansFont(9.75));
     setFixedSize(Rect(0, 0, 6615, 3600).size());
     buildControls();

@@ -2,6 +2,7 @@
 // The main window's controls: their places, sizes, colours and wiring.
 #include "player/form1.h"
 
+#include "platform/accessible_roles.h"
 #include "platform/inverted_scroll_bar.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
@@ -49,6 +50,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zelo"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Window);
     setWindowIcon(ApplicationIcon());
     setFixedSize(Rect(0, 0, 2640, 960).size());
     setAcceptDrops(true);
@@ -73,6 +75,9 @@ void Form1::buildControls()
     Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), Rect(1200, 240, 615, 255));
     Label3 = makeHeaderLabel(this, QStringLiteral("Label3"), Rect(1800, 240, 735, 255));
     Label3->installEventFilter(this);
+    // A screen reader switches the time mode as a click does.
+    accessibleroles::SetDefaultAction(
+        *Label3, QAccessibleActionInterface::pressAction(), [this] { Label3Click(); });
 
     const auto button
         = [this](Picture picture, const char *name, const char *accessible, QRect rect) {
@@ -159,6 +164,10 @@ void Form1::connectControls()
     connect(m_openTimer, &QTimer::timeout, this, &Form1::OpenTimedOut);
     // Whatever loads or releases a track tells it by one of these.
     connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
+    connect(this, &Form1::playbackChanged, this, &Form1::showPlaybackState);
+    // Qt lets a button up whenever the mouse or the focus leaves it; while paused it stays
+    // pressed.
+    connect(Command3, &QPushButton::released, this, [this] { Command3->setDown(state.Paused); });
     connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);
     // The seek bar seeks while its thumb is dragged, and at every other change the user
     // makes.

@@ -120,6 +120,10 @@ public:
     void HScroll1Scroll(int value);
     // A change of the seek bar's value by the user other than a drag.
     void HScroll1Change(int value);
+    // What a screen reader hears of the playback state: the time label's name, the Pause
+    // button's pressed state.
+    void showPlaybackState();
+    void nameTimeLabel();
     void VScroll1Change(int value);
 
     // Files dropped on the window: each replaces the playlist and plays; the last stays.
@@ -231,6 +235,8 @@ private:
     std::int16_t m_alternateVolume = 0;
     // Where Load placed the window, for Unload to write back.
     windowplace::Place m_place;
+    // The time mode of the time label's text, which changes at the clock's tick.
+    int m_shownTimeMode = 0;
     // Counts the volume bar's moves and the questions for the device's volume: an answer
     // counts only while nothing happened since its question.
     std::uint64_t m_volumeEvents = 0;

@@ -22,8 +22,11 @@ void Form1::Timer3Tick()
     if (!HScroll1->isSliderDown())
         HScroll1->showPosition(modCommon::ClampToInt16(modCommon::IntegerPart(position)));
     const QString text = ClockText(check1->value(), position, state.SongLen);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         SetFittedText(*Label3, text, kLabelPointSize);
+        m_shownTimeMode = check1->value();
+    }
+    nameTimeLabel();
     // Until the engine has opened the track, position and length both read 0: that is
     // no end.
     if (!m_awaitingOpen && state.MediaPosition->CurrentPosition() == state.SongLen)

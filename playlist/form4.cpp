@@ -5,6 +5,7 @@
 #include "common/numbers.h"
 #include "common/path_routines.h"
 #include "common/version.h"
+#include "platform/accessible_roles.h"
 #include "platform/literal_text.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
@@ -51,6 +52,7 @@ Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picke
     setObjectName(QStringLiteral("Form4"));
     m_listing->setObjectName(QStringLiteral("FolderReading"));
     setWindowTitle(QStringLiteral("Playlist"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Window);
     setFixedSize(Rect(0, 0, 4935, 960).size());
     setAutoFillBackground(true);
     setPalette(coloured(palette(), QPalette::Window, QPalette::WindowText, Qt::white));
