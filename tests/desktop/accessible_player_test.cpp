@@ -382,7 +382,8 @@ TEST_F(RealPlayer, LabelsAreReadAsTheyShowAndValueHoldersAreNotShown)
     EXPECT_EQ(labels[1].name, QStringLiteral("jstereo"));
     EXPECT_EQ(labels[2].name, QStringLiteral(" 128 kb/s"));
     EXPECT_EQ(labels[3].name, QStringLiteral("44.1 khz"));
-    EXPECT_TRUE(labels[4].name.contains(QRegularExpression(QStringLiteral("^\\d+:\\d\\d$"))))
+    EXPECT_TRUE(
+        labels[4].name.contains(QRegularExpression(QStringLiteral("^Elapsed \\d+:\\d\\d$"))))
         << labels[4].name.toStdString();
 }
 
@@ -707,6 +708,76 @@ TEST_F(RealPlayer, KeysPressedThroughTheXServerDriveThePlayer)
     ASSERT_TRUE(focusWindow(QStringLiteral("Open a file..")));
     ASSERT_TRUE(key("Escape"));
     EXPECT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false)) << "Escape closes it";
+}
+
+// What a screen reader hears of the playback state, and the roles of the windows.
+TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRoles)
+{
+    const QString track = m_dir.filePath(QStringLiteral("tone.mp3"));
+    ASSERT_FALSE(testaudio::MakeToneMp3(track, { .seconds = 30.0 }).isEmpty());
+    writeSettings(QStringLiteral("[params]\nlastpath=%1\n").arg(m_dir.path()));
+    startPlayer({ track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    // The time label, by a pattern of its name.
+    const auto timeLabel = [&](const QString &pattern) -> std::optional<Accessible> {
+        const QRegularExpression name(pattern);
+        for (const Accessible &object : objects()) {
+            if (object.role == QStringLiteral("label") && object.showing()
+                && name.match(object.name).hasMatch())
+                return object;
+        }
+        return std::nullopt;
+    };
+    const auto waitForTime = [&](const char *pattern) {
+        return testaudio::WaitFor(
+            [&] { return timeLabel(QString::fromLatin1(pattern)).has_value(); }, 10000);
+    };
+    ASSERT_TRUE(waitForTime("^Elapsed \\d+:\\d\\d$"));
+    const QString elapsed = timeLabel(QStringLiteral("^Elapsed ")).value_or(Accessible {}).name;
+    // Its action switches the mode as a click does, and so does the key t.
+    EXPECT_TRUE(act(QStringLiteral("label"), elapsed, QStringLiteral("Press")));
+    EXPECT_TRUE(waitForTime("^Remaining \\d+:\\d\\d$"));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Zelo")));
+    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("t") }));
+    EXPECT_TRUE(waitForTime("^Length 0:30$"));
+
+    const auto pausePressed = [&] {
+        return shown(QStringLiteral("push button"), QStringLiteral("Pause"))
+            .value_or(Accessible {})
+            .states.contains(QStringLiteral("pressed"));
+    };
+    EXPECT_FALSE(pausePressed());
+    ASSERT_TRUE(press(QStringLiteral("Pause")));
+    EXPECT_TRUE(waitForTime("^Paused, Length 0:30$"));
+    EXPECT_TRUE(testaudio::WaitFor(pausePressed, 10000)) << "Pause is not pressed while paused";
+    ASSERT_TRUE(press(QStringLiteral("Stop")));
+    EXPECT_TRUE(waitForTime("^Stopped$"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return !pausePressed(); }, 10000));
+
+    // The windows' roles, as their top-level objects.
+    const auto roleOf = [&](const QString &window) {
+        for (const Accessible &object : objects()) {
+            if (object.window == window && object.name == window)
+                return object.role;
+        }
+        return QString();
+    };
+    EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
+    ASSERT_TRUE(press(QStringLiteral("Playlist")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    EXPECT_EQ(roleOf(QStringLiteral("Playlist")), QStringLiteral("frame"));
+    ASSERT_TRUE(press(QStringLiteral("About")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("About Zelo")));
+    EXPECT_EQ(roleOf(QStringLiteral("About Zelo")), QStringLiteral("dialog"));
+    ASSERT_TRUE(press(QStringLiteral("Open")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
+    EXPECT_EQ(roleOf(QStringLiteral("Open a file..")), QStringLiteral("dialog"));
+    ASSERT_TRUE(press(QStringLiteral("OK")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false));
+    // Minimized (there is no tray), the main window keeps its name. (Without a window
+    // manager it stays mapped, but Qt counts it as minimized.)
+    ASSERT_TRUE(press(QStringLiteral("Minimize")));
+    EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
 }
 
 // The seek bar seeks at every change: keys once Tab has given it the focus, and a screen

@@ -13,7 +13,7 @@
                                             waiting, one a line
 
 A dump line is: window TAB role TAB name TAB states TAB x,y,w,h TAB children, states being
-a comma-separated list of "showing", "focusable", "focused", "checked"; positions on the
+a comma-separated list of "showing", "focusable", "focused", "checked", "pressed"; positions on the
 screen. Exits with 1 on any failure, the reason on stderr."""
 import sys
 import time
@@ -27,6 +27,7 @@ STATES = {
     pyatspi.STATE_FOCUSABLE: "focusable",
     pyatspi.STATE_FOCUSED: "focused",
     pyatspi.STATE_CHECKED: "checked",
+    pyatspi.STATE_PRESSED: "pressed",
 }
 
 
