@@ -772,6 +772,14 @@ TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRol
     ASSERT_TRUE(press(QStringLiteral("Open")));
     ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
     EXPECT_EQ(roleOf(QStringLiteral("Open a file..")), QStringLiteral("dialog"));
+    // The folder tree's one column is "Folders", however a screen reader asks.
+    bool ok = false;
+    const QStringList headers = atspi(
+        { QStringLiteral("headers"), QStringLiteral("tree"), QStringLiteral("Folders") }, &ok)
+                                    .split(u'\n');
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(headers.count(QStringLiteral("Folders")), headers.size())
+        << headers.join(u'|').toStdString();
     ASSERT_TRUE(press(QStringLiteral("OK")));
     ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false));
     // Minimized (there is no tray), the main window keeps its name. (Without a window

@@ -9,6 +9,8 @@
   atspi_client.py select ROLE NAME INDEX    selects child (row) INDEX of the shown object
   atspi_client.py value ROLE NAME           the current value of the shown object
   atspi_client.py set-value ROLE NAME VALUE writes the value of the shown object
+  atspi_client.py headers ROLE NAME         the column headers of the shown table or tree,
+                                            one a line: as described and as objects
   atspi_client.py names-changed SECONDS     the new names of labels that change while
                                             waiting, one a line
 
@@ -125,6 +127,15 @@ def main(argv):
         select(shown(argv[2], argv[3]), int(argv[4]))
     elif command == "value":
         print(shown(argv[2], argv[3]).queryValue().currentValue)
+    elif command == "headers":
+        table = shown(argv[2], argv[3]).queryTable()
+        for column in range(table.nColumns):
+            header = table.getColumnHeader(column)
+            print(table.getColumnDescription(column))
+            print(header.name if header is not None else "")
+        for _window, child in walk(shown(argv[2], argv[3])):
+            if child.getRoleName() == "table column header":
+                print(child.name)
     elif command == "set-value":
         shown(argv[2], argv[3]).queryValue().currentValue = float(argv[4])
     elif command == "names-changed":
