@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/seek_bar.h"
 
-#include "platform/picture_button.h"
-#include "platform/picture_painter.h"
-
-#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -43,13 +39,4 @@ void SeekBar::sliderChange(SliderChange change)
     m_shown = false;
     if (asked)
         emit seekRequested(value());
-}
-
-void SeekBar::paintEvent(QPaintEvent *event)
-{
-    QScrollBar::paintEvent(event);
-    if (!ShowsFocusMark(*this))
-        return;
-    QPainter painter(this);
-    DrawFocusMark(painter, QRectF(rect()), 1.0);
 }

@@ -9,7 +9,7 @@
 // screen reader's value write) and is asked for by seekRequested, once the thumb is not
 // held. A change of the range that pulls the value within it is no request either. The
 // arrows step 5 seconds, the track a tenth of the length. It takes the focus by Tab or a
-// click and shows a focus mark once the keyboard has moved the focus.
+// click.
 class SeekBar final : public QScrollBar
 {
     Q_OBJECT
@@ -26,7 +26,6 @@ signals:
 
 protected:
     void sliderChange(SliderChange change) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // True while the value changes for the player rather than for the user.

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -300,7 +301,9 @@ void Form4::Command3Click()
     if (selected < current)
         m_host.trmoins();
     m_store->removeAt(selected);
-    PlNames->selectionModel()->clear();
+    // The entry that moved into the removed one's place is selected (the new last one
+    // after the last), so that Delete can go on from there; the focus stays on the list.
+    setSelectedIndex(std::min(selected, m_store->count() - 1));
 }
 
 void Form4::Command4Click()

@@ -257,6 +257,8 @@ struct RemoveRow
     int selected;
     QStringList remaining;
     int curtrackAfter;
+    // The entry selected afterwards.
+    int selectedAfter;
 };
 
 class Form4Remove : public Form4Test, public testing::WithParamInterface<RemoveRow>
@@ -274,18 +276,18 @@ TEST_P(Form4Remove, RemovesTheSelectedEntryAndKeepsTheCurrentTrack)
 
     EXPECT_EQ(m_form.store().entries(), row.remaining);
     EXPECT_EQ(m_host.curtrack, row.curtrackAfter);
-    EXPECT_EQ(m_form.selectedIndex(), -1);
-    // Removing never touches the selection or the playback.
+    EXPECT_EQ(m_form.selectedIndex(), row.selectedAfter);
+    // Removing never touches the selection labels or the playback.
     EXPECT_FALSE(m_host.calls.contains("PlayIt"));
     EXPECT_FALSE(m_host.calls.contains("SplitTrack"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Form4Remove,
-    testing::Values(RemoveRow { "BeforeCurrent", 1, 0, { "/m/B.mp3", "/m/C.mp3" }, 0 },
-        RemoveRow { "TheCurrent", 1, 1, { "/m/A.mp3", "/m/C.mp3" }, 1 },
-        RemoveRow { "AfterCurrent", 1, 2, { "/m/A.mp3", "/m/B.mp3" }, 1 },
-        RemoveRow { "WithCurrentPastTheEnd", 5, 2, { "/m/A.mp3", "/m/B.mp3" }, 4 },
-        RemoveRow { "WithNoCurrent", -1, 0, { "/m/B.mp3", "/m/C.mp3" }, -1 }),
+    testing::Values(RemoveRow { "BeforeCurrent", 1, 0, { "/m/B.mp3", "/m/C.mp3" }, 0, 0 },
+        RemoveRow { "TheCurrent", 1, 1, { "/m/A.mp3", "/m/C.mp3" }, 1, 1 },
+        RemoveRow { "AfterCurrent", 1, 2, { "/m/A.mp3", "/m/B.mp3" }, 1, 1 },
+        RemoveRow { "WithCurrentPastTheEnd", 5, 2, { "/m/A.mp3", "/m/B.mp3" }, 4, 1 },
+        RemoveRow { "WithNoCurrent", -1, 0, { "/m/B.mp3", "/m/C.mp3" }, -1, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Form4Test, RemoveWithNothingSelectedOrAnEmptyListDoesNothing)
