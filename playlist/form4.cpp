@@ -6,6 +6,7 @@
 #include "common/path_routines.h"
 #include "common/version.h"
 #include "platform/accessible_roles.h"
+#include "platform/folder_picker.h"
 #include "platform/literal_text.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
@@ -236,6 +237,8 @@ void Form4::Command1Click()
         return;
     m_picking = true;
     const quint64 asked = m_addFolderTicket;
+    // It starts in the folder added last.
+    m_picker.SetStartFolder(File1.path());
     BrowseFolder(m_picker, this, QStringLiteral("Select Directory"),
         [window = QPointer<Form4>(this), asked](const QString &folder) {
             if (window)

@@ -311,6 +311,11 @@ TEST_P(FramedFocus, OpenedWindowsTakeTheFocusAndGiveItBack)
     ASSERT_TRUE(press(QStringLiteral("Add folder")));
     EXPECT_TRUE(testaudio::WaitFor([&] { return activeWindow() == "Select Directory"; }, 10000))
         << "the folder picker is not active: " << activeWindow().toStdString();
+    // It fits the screen, at twice the scale too.
+    const std::optional<QRect> picker = settledFrame(QStringLiteral("Select Directory"));
+    screenshot(QStringLiteral("folder_picker_%1").arg(QString::fromLatin1(GetParam().name)));
+    ASSERT_TRUE(picker.has_value());
+    EXPECT_TRUE(kScreen.contains(*picker)) << Text(*picker) << " is not within the screen";
     ASSERT_TRUE(atspi({ QStringLiteral("do"), QStringLiteral("push button"),
         QStringLiteral("Cancel"), QStringLiteral("Press") }));
     expectFocus(QStringLiteral("Playlist"), QStringLiteral("list Playlist"));
