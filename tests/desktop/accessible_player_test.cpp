@@ -788,6 +788,39 @@ TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRol
     EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
 }
 
+// After Delete the entry that took the removed one's place is selected: Delete goes on
+// through the list from the keyboard.
+TEST_F(RealPlayer, DeleteFromTheKeyboardGoesOnThroughThePlaylist)
+{
+    for (const char *name : { "a.mp3", "b.mp3", "c.mp3" })
+        ASSERT_FALSE(
+            testaudio::MakeToneMp3(m_dir.filePath(QString::fromLatin1(name)), { .seconds = 5.0 })
+                .isEmpty());
+    writeSettings(QStringLiteral("[params]\nlastpath=%1\n").arg(m_dir.path()));
+    startPlayer({});
+    ASSERT_TRUE(press(QStringLiteral("Playlist")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    ASSERT_TRUE(press(QStringLiteral("Add file")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(select(QStringLiteral("Files"), row));
+    ASSERT_TRUE(press(QStringLiteral("OK")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false));
+    const auto entries = [&] {
+        const std::optional<Accessible> list
+            = shown(QStringLiteral("list"), QStringLiteral("Playlist"));
+        return list ? list->children : -1;
+    };
+    ASSERT_EQ(entries(), 3);
+    ASSERT_TRUE(select(QStringLiteral("Playlist"), 0));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Playlist")));
+    for (const int left : { 2, 1, 0 }) {
+        ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Delete") }));
+        EXPECT_TRUE(testaudio::WaitFor([&] { return entries() == left; }, 5000))
+            << entries() << " entries, not " << left;
+    }
+}
+
 // The seek bar seeks at every change: keys once Tab has given it the focus, and a screen
 // reader's value write; the thumb then stays where playback goes on.
 TEST_F(RealPlayer, TheSeekBarSeeksByItsKeysAndByAWrittenValue)
