@@ -37,8 +37,8 @@ Form2::Form2(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form2"));
-    setWindowTitle(QStringLiteral("About Zelo"));
     accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
+    setWindowTitle(QStringLiteral("About Zelo"));
     setFont(twips::NarrowSansFont(kPointSize));
     setFixedSize(Rect(0, 0, 2910, 1890).size());
     buildControls();

@@ -45,8 +45,8 @@ Form3::Form3(IOpenFileHost &host, ISettingsStore &settings,
     m_navigation->setObjectName(QStringLiteral("FolderSteps"));
     m_listing->setObjectName(QStringLiteral("FileListing"));
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Open a file.."));
     accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
+    setWindowTitle(QStringLiteral("Open a file.."));
     setFont(SansFont(9.75));
     setFixedSize(Rect(0, 0, 6615, 3600).size());
     buildControls();

@@ -49,8 +49,8 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zelo"));
     accessibleroles::SetWindowRole(*this, QAccessible::Window);
+    setWindowTitle(QStringLiteral("Zelo"));
     setWindowIcon(ApplicationIcon());
     setFixedSize(Rect(0, 0, 2640, 960).size());
     setAcceptDrops(true);

@@ -6,6 +6,7 @@
 #include "common/path_routines.h"
 #include "common/version.h"
 #include "platform/accessible_roles.h"
+#include "platform/entry_action_list.h"
 #include "platform/folder_picker.h"
 #include "platform/literal_text.h"
 #include "platform/picture_button.h"
@@ -53,8 +54,8 @@ Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picke
 {
     setObjectName(QStringLiteral("Form4"));
     m_listing->setObjectName(QStringLiteral("FolderReading"));
-    setWindowTitle(QStringLiteral("Playlist"));
     accessibleroles::SetWindowRole(*this, QAccessible::Window);
+    setWindowTitle(QStringLiteral("Playlist"));
     setFixedSize(Rect(0, 0, 4935, 960).size());
     setAutoFillBackground(true);
     setPalette(coloured(palette(), QPalette::Window, QPalette::WindowText, Qt::white));
@@ -68,6 +69,12 @@ Form4::~Form4() = default;
 void Form4::createControls()
 {
     PlNames = new QListView(this);
+    // A screen reader plays an entry as a double click does. (Before anything that tells
+    // assistive technology about the list, which would make Qt's own presentation of it.)
+    entryaction::SetEntryAction(*PlNames, QStringLiteral("Play"), [this](int row) {
+        setSelectedIndex(row);
+        PlNamesDblClick();
+    });
     PlNames->setObjectName(QStringLiteral("PlNames"));
     PlNames->setAccessibleName(QStringLiteral("Playlist"));
     PlNames->setGeometry(Rect(0, 0, 4935, 735));

@@ -788,9 +788,10 @@ TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRol
     EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
 }
 
-// After Delete the entry that took the removed one's place is selected: Delete goes on
-// through the list from the keyboard.
-TEST_F(RealPlayer, DeleteFromTheKeyboardGoesOnThroughThePlaylist)
+// An entry plays by its default accessible action as by a double click; after Delete the
+// entry that took the removed one's place is selected: Delete goes on through the list
+// from the keyboard.
+TEST_F(RealPlayer, EntriesPlayByTheirActionAndDeleteGoesOnThroughThePlaylist)
 {
     for (const char *name : { "a.mp3", "b.mp3", "c.mp3" })
         ASSERT_FALSE(
@@ -812,6 +813,12 @@ TEST_F(RealPlayer, DeleteFromTheKeyboardGoesOnThroughThePlaylist)
         return list ? list->children : -1;
     };
     ASSERT_EQ(entries(), 3);
+    ASSERT_TRUE(act(QStringLiteral("list item"), m_dir.filePath(QStringLiteral("b.mp3")),
+        QStringLiteral("Play")));
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return QUrl(trackUrl()).toLocalFile() == m_dir.filePath(QStringLiteral("b.mp3")); },
+        10000))
+        << "playing " << trackUrl().toStdString();
     ASSERT_TRUE(select(QStringLiteral("Playlist"), 0));
     ASSERT_TRUE(focusWindow(QStringLiteral("Playlist")));
     for (const int left : { 2, 1, 0 }) {

@@ -5,6 +5,7 @@
 #include "common/latest_request.h"
 #include "support/many_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -360,6 +361,38 @@ TEST_F(Form4Test, DoubleClickOnAnEntryPlaysIt)
     EXPECT_EQ(m_form.selectedIndex(), 1);
     EXPECT_EQ(m_host.calls, QStringList({ "gotrack 1" }));
     EXPECT_EQ(m_host.curtrack, 1);
+}
+
+// A screen reader's default action on an entry does what a double click does; Toggle
+// still selects, and the list is still a table of one column.
+TEST_F(Form4Test, AnEntrysDefaultAccessibleActionPlaysIt)
+{
+    fill(kABC);
+    m_form.show();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form.PlNames);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->rowCount(), 3);
+    QAccessibleInterface *entry = list->child(2);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), QStringLiteral("/m/C.mp3"));
+    EXPECT_EQ(entry->role(), QAccessible::ListItem);
+    QAccessibleActionInterface *actions = entry->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        QStringList({ QStringLiteral("Play"), QAccessibleActionInterface::toggleAction() }));
+    actions->doAction(QStringLiteral("Play"));
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+    EXPECT_EQ(m_host.calls, QStringList({ "gotrack 2" }));
+
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_form.selectedIndex(), 0);
+    EXPECT_TRUE(list->tableInterface()->selectRow(1));
+    EXPECT_EQ(m_form.selectedIndex(), 1);
+    // After a removal the entries are read anew.
+    m_form.store().removeAt(0);
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("/m/C.mp3"));
 }
 
 namespace {
