@@ -142,6 +142,7 @@ public:
     void focusMainWindow() override;
     void focusOpener() override;
     [[nodiscard]] QRect mainWindowFrame() const override { return frameGeometry(); }
+    [[nodiscard]] QString playingFolder() const override;
 
     // IPlayerView and IPlayerCommands, for the desktop side.
     [[nodiscard]] const PlayerState &playerState() const override { return state; }

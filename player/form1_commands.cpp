@@ -196,6 +196,11 @@ void Form1::focusMainWindow()
         activateWindow();
 }
 
+QString Form1::playingFolder() const
+{
+    return state.Playing || state.Paused ? modCommon::FolderPart(state.SongPath) : QString();
+}
+
 void Form1::focusOpener()
 {
     // The playlist window's "+" opens the open-file window in append mode.

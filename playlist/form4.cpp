@@ -244,8 +244,8 @@ void Form4::Command1Click()
         return;
     m_picking = true;
     const quint64 asked = m_addFolderTicket;
-    // It starts in the folder added last.
-    m_picker.SetStartFolder(File1.path());
+    // It starts in the folder added last, else in the playing track's.
+    m_picker.SetStartFolder(File1.path().isEmpty() ? m_host.playingFolder() : File1.path());
     BrowseFolder(m_picker, this, QStringLiteral("Select Directory"),
         [window = QPointer<Form4>(this), asked](const QString &folder) {
             if (window)

@@ -45,6 +45,25 @@ TEST_F(Form4Test, AddFolderReplacesThePlaylistWithItsTracksInOrderAndPlaysTheFir
     EXPECT_EQ(m_picker.lastTitle, "Select Directory");
 }
 
+// The picker starts in the playing track's folder (else at home), then in the folder
+// added last.
+TEST_F(Form4Test, AddFolderStartsInThePlayingFolderThenInTheFolderAddedLast)
+{
+    touch(QStringLiteral("a.mp3"));
+    m_picker.answer.clear();
+    m_form.Command1Click();
+    m_host.playing = QStringLiteral("/music/");
+    m_form.Command1Click();
+    m_picker.answer = m_dir.path();
+    m_form.Command1Click();
+    ASSERT_TRUE(folderRead());
+    m_picker.answer.clear();
+    m_form.Command1Click();
+    EXPECT_EQ(m_picker.starts,
+        QStringList(
+            { QString(), QStringLiteral("/music/"), QStringLiteral("/music/"), m_dir.path() }));
+}
+
 TEST_F(Form4Test, AddFolderLeavesOutDotFilesSubfoldersAndOtherTypes)
 {
     for (const char *name : { "a.mp3", ".b.mp3", "c.txt", "d.mp3.part" })
