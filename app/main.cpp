@@ -12,6 +12,7 @@
 #include "common/version.h"
 #include "desktop/desktop.h"
 #include "platform/fixed_seed_random.h"
+#include "platform/focus_marker.h"
 #include "platform/gst_graph_factory.h"
 #include "platform/instance_bus.h"
 #include "platform/memory_trim.h"
@@ -121,6 +122,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(zelo::kVersion));
     QApplication::setDesktopFileName(QStringLiteral("zelo"));
     QApplication::setQuitOnLastWindowClosed(false);
+    FocusMarker focusMarks;
 
     const QString settingsFile = platform::UserSettingsFile();
     if (settingsFile.isEmpty())

@@ -46,6 +46,7 @@ public:
     void getonefile2() override { }
     void focusMainWindow() override { }
     [[nodiscard]] QRect mainWindowFrame() const override { return {}; }
+    [[nodiscard]] QString playingFolder() const override { return {}; }
 
     int plays = 0;
 };

@@ -2,11 +2,13 @@
 #include "desktop/form2.h"
 
 #include "common/version.h"
+#include "platform/accessible_roles.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -35,6 +37,7 @@ Form2::Form2(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form2"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("About Zelo"));
     setFont(twips::NarrowSansFont(kPointSize));
     setFixedSize(Rect(0, 0, 2910, 1890).size());
@@ -120,5 +123,20 @@ void Form2::showAbout()
             move(place.topLeft());
         }
     }
+    // Opened by the user, it takes the focus, on its check box.
     show();
+    raise();
+    activateWindow();
+    Check1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void Form2::keyPressEvent(QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+    if (event->key() == Qt::Key_Escape && held == Qt::NoModifier) {
+        event->accept();
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

@@ -9,7 +9,8 @@ class QLabel;
 // The About window: the player's name and version, and the check box "Use Alternate
 // Volume Control", whose value chooses the output device of the volume bar. A tool
 // window without title bar, loaded hidden at start-up, shown and hidden by the main
-// window's About button. It reacts to no clicks of its own.
+// window's About button, which give it the focus; Escape hides it. It reacts to no clicks
+// of its own.
 class Form2 final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +41,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Escape closes the window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

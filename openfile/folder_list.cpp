@@ -21,6 +21,9 @@ FolderList::FolderList(QWidget *parent)
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // The hidden header still names the column to a screen reader: by what it lists, not
+    // by Qt's column number.
+    setHeaderLabels({ QStringLiteral("Folders") });
     setIndentation(12);
     setRootIsDecorated(false);
     setItemsExpandable(false);

@@ -9,6 +9,7 @@
 #include "openfile/folder_list.h"
 #include "openfile/folder_view.h"
 #include "openfile/openfile_host.h"
+#include "platform/accessible_roles.h"
 #include "platform/literal_text.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
@@ -46,6 +47,7 @@ Form3::Form3(IOpenFileHost &host, ISettingsStore &settings,
     m_navigation->setObjectName(QStringLiteral("FolderSteps"));
     m_listing->setObjectName(QStringLiteral("FileListing"));
     setObjectName(QStringLiteral("Form3"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Dialog);
     setWindowTitle(QStringLiteral("Open a file.."));
     setFont(SansFont(9.75));
     setFixedSize(Rect(0, 0, 6615, 3600).size());
@@ -132,7 +134,8 @@ void Form3::placeFromSettings()
 {
     // With nothing stored the window opens just right of the main window, leaving it free.
     const auto rightOfMain = [this](const QSize &frame) {
-        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right);
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Right,
+            windowplace::OtherFrames(*this));
     };
     m_place = windowplace::Restore(
         *this, m_settings, QStringLiteral("left3"), QStringLiteral("top3"), rightOfMain);
@@ -344,7 +347,7 @@ void Form3::UnloadForShutdown()
 void Form3::runClosingSteps(bool startPlayback)
 {
     m_closed = true;
-    m_host.focusMainWindow();
+    m_host.focusOpener();
     if (startPlayback)
         m_host.playit2();
     emit unloaded();

@@ -20,8 +20,9 @@ public:
     virtual void appendToPlaylist(const QString &entry) = 0;
     // Plays the selected track when the append flag is 0.
     virtual void playit2() = 0;
-    // Gives the keyboard focus to the main window; does nothing when it is hidden.
-    virtual void focusMainWindow() = 0;
+    // Gives the keyboard focus back to the window the open-file window was opened from
+    // (the playlist window for an append, else the main window); nothing when it is hidden.
+    virtual void focusOpener() = 0;
     // The main window's frame on the screen, which a first run places this window beside.
     [[nodiscard]] virtual QRect mainWindowFrame() const = 0;
 };

@@ -18,4 +18,6 @@ public:
 
     virtual ~IFolderPicker() = default;
     virtual void PickFolder(QWidget *owner, const QString &title, Answer answer) = 0;
+    // The folder the next picker starts in; the home folder when it is empty.
+    virtual void SetStartFolder(const QString &folder) { (void)folder; }
 };

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/inverted_scroll_bar.h"
 
-#include "platform/picture_button.h"
-#include "platform/picture_painter.h"
-
 #include <QMouseEvent>
-#include <QPainter>
 
 InvertedScrollBar::InvertedScrollBar(QWidget *parent)
     : QScrollBar(Qt::Vertical, parent)
@@ -67,13 +63,4 @@ void InvertedScrollBar::turnAround(int action)
     default:
         break;
     }
-}
-
-void InvertedScrollBar::paintEvent(QPaintEvent *event)
-{
-    QScrollBar::paintEvent(event);
-    if (!ShowsFocusMark(*this))
-        return;
-    QPainter painter(this);
-    DrawFocusMark(painter, QRectF(rect()), 1.0);
 }

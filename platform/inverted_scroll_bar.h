@@ -10,7 +10,7 @@
 // steps around, so the top arrow adds the single step, a click above the thumb adds the
 // page step, and "Top" goes to the maximum. The wheel, the keys (Up adds) and dragging
 // the thumb already follow the drawing and stay as they are. It takes the focus by Tab or
-// a click and shows a dotted focus mark once the keyboard has moved the focus.
+// a click.
 class InvertedScrollBar final : public QScrollBar
 {
     Q_OBJECT
@@ -21,7 +21,6 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     void turnAround(int action);

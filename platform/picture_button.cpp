@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/picture_button.h"
 
+#include "platform/focus_marker.h"
+
 #include "platform/picture_painter.h"
 
 #include <QGuiApplication>
@@ -150,6 +152,8 @@ QPushButton *MakePictureButton(
     auto *button = new PictureButton(picture, parent);
     button->setObjectName(objectName);
     button->setAccessibleName(accessibleName);
+    // It draws its focus mark inside its picture.
+    button->setProperty(FocusMarker::kOwnFocusMark, true);
     button->setFlat(true);
     // Tab and a click give it the focus; Space and Enter press it.
     button->setFocusPolicy(Qt::StrongFocus);

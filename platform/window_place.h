@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -62,13 +63,23 @@ enum class Side
 {
     Below,
     Right,
+    Above,
+    Left,
 };
 
 // The top-left corner for a frame of this size just beside anchor (a frame on the
-// screen): below it, or right of it, both edges lined up with the anchor's; on the other
-// side (above, left) when there is no room on the screen that holds the anchor, and
-// always within that screen's available area.
-[[nodiscard]] QPoint Beside(const QRect &anchor, const QSize &frame, Side side);
+// screen), its edge lined up with the anchor's and within the available area of the
+// screen that holds the anchor: on the side asked for, else on the opposite side, else on
+// one of the other two, wherever the frame fits on the screen without covering the anchor
+// or any of the frames taken. When no side of the anchor is free, beside one of the taken
+// frames, then anywhere free on that screen; when the screen has no free place at all, on
+// the side asked for where it covers the anchor least.
+[[nodiscard]] QPoint Beside(
+    const QRect &anchor, const QSize &frame, Side side, const QList<QRect> &taken = {});
+
+// The frames of the application's other windows on the screen, which a window placed by
+// a first-run rule should leave free.
+[[nodiscard]] QList<QRect> OtherFrames(const QWidget &window);
 
 // Where a frame at this geometry should stand: where it is when any part of it lies on a
 // screen; otherwise at the nearest point of the available area of the nearest screen.

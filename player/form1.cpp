@@ -2,6 +2,7 @@
 // The main window's controls: their places, sizes, colours and wiring.
 #include "player/form1.h"
 
+#include "platform/accessible_roles.h"
 #include "platform/inverted_scroll_bar.h"
 #include "platform/picture_button.h"
 #include "platform/twips.h"
@@ -50,6 +51,7 @@ Form1::Form1(const Form1Services &services, QWidget *parent)
     , m_services(services)
 {
     setObjectName(QStringLiteral("Form1"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Zelo"));
     setWindowIcon(ApplicationIcon());
     setFixedSize(Rect(0, 0, 2640, 960).size());
@@ -83,6 +85,9 @@ void Form1::buildControls()
     Label4 = makeHeaderLabel(this, QStringLiteral("Label4"), Rect(1200, 240, 615, 255));
     Label3 = makeHeaderLabel(this, QStringLiteral("Label3"), Rect(1800, 240, 735, 255));
     Label3->installEventFilter(this);
+    // A screen reader switches the time mode as a click does.
+    accessibleroles::SetDefaultAction(
+        *Label3, QAccessibleActionInterface::pressAction(), [this] { Label3Click(); });
 
     const auto button
         = [this](Picture picture, const char *name, const char *accessible, QRect rect) {
@@ -102,11 +107,13 @@ void Form1::buildControls()
     Command6 = button(Picture::Minimize, "Command6", "Minimize", Rect(2160, 720, 375, 255));
     Command6->setToolTip(QStringLiteral("minimize"));
 
-    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1 = new SeekBar(this);
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->setGeometry(Rect(0, 720, 1815, 255));
     HScroll1->setRange(0, 100);
     HScroll1->setAccessibleName(QStringLiteral("Seek"));
+    // On the Tab path in rows as it stands: after the first row of buttons, before About.
+    setTabOrder(Command9, HScroll1);
 
     // 100 at the top, 0 at the bottom, for the arrows and clicks as for the drawing.
     VScroll1 = new InvertedScrollBar(this);
@@ -167,9 +174,15 @@ void Form1::connectControls()
     connect(m_openTimer, &QTimer::timeout, this, &Form1::OpenTimedOut);
     // Whatever loads or releases a track tells it by one of these.
     connect(this, &Form1::playbackChanged, this, &Form1::markPlayingEntry);
+    connect(this, &Form1::playbackChanged, this, &Form1::showPlaybackState);
+    // Qt lets a button up whenever the mouse or the focus leaves it; while paused it stays
+    // pressed.
+    connect(Command3, &QPushButton::released, this, [this] { Command3->setDown(state.Paused); });
     connect(this, &Form1::trackChanged, this, &Form1::markPlayingEntry);
-    // The seek bar acts only while its thumb is dragged.
+    // The seek bar seeks while its thumb is dragged, and at every other change the user
+    // makes.
     connect(HScroll1, &QScrollBar::sliderMoved, this, &Form1::HScroll1Scroll);
+    connect(HScroll1, &SeekBar::seekRequested, this, &Form1::HScroll1Change);
     // The volume bar acts on every change except during a drag, and on its release. A
     // value read from the device is shown, not sent back.
     connect(VScroll1, &QScrollBar::valueChanged, this, [this](int value) {

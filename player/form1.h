@@ -5,6 +5,7 @@
 #include "openfile/form3.h"
 #include "openfile/openfile_host.h"
 #include "platform/media_graph.h"
+#include "platform/seek_bar.h"
 #include "platform/window_place.h"
 #include "player/loaded_track.h"
 #include "player/player_commands.h"
@@ -121,6 +122,12 @@ public:
     void OpenTimedOut();
     void Label3Click();
     void HScroll1Scroll(int value);
+    // A change of the seek bar's value by the user other than a drag.
+    void HScroll1Change(int value);
+    // What a screen reader hears of the playback state: the time label's name, the Pause
+    // button's pressed state.
+    void showPlaybackState();
+    void nameTimeLabel();
     void VScroll1Change(int value);
 
     // Files dropped on the window: each replaces the playlist and plays; the last stays.
@@ -137,7 +144,9 @@ public:
     void clearPlaylist() override;
     void appendToPlaylist(const QString &entry) override;
     void focusMainWindow() override;
+    void focusOpener() override;
     [[nodiscard]] QRect mainWindowFrame() const override { return frameGeometry(); }
+    [[nodiscard]] QString playingFolder() const override;
 
     // IPlayerView and IPlayerCommands, for the desktop side.
     [[nodiscard]] const PlayerState &playerState() const override { return state; }
@@ -164,7 +173,7 @@ public:
     QPushButton *Command1 = nullptr;
     QPushButton *Command8 = nullptr;
     QPushButton *Command9 = nullptr;
-    QScrollBar *HScroll1 = nullptr;
+    SeekBar *HScroll1 = nullptr;
     QPushButton *Command4 = nullptr;
     QPushButton *Command6 = nullptr;
     QScrollBar *VScroll1 = nullptr;
@@ -241,6 +250,8 @@ private:
     std::int16_t m_alternateVolume = 0;
     // Where Load placed the window, for Unload to write back.
     windowplace::Place m_place;
+    // The time mode of the time label's text, which changes at the clock's tick.
+    int m_shownTimeMode = 0;
     // Counts the volume bar's moves and the questions for the device's volume: an answer
     // counts only while nothing happened since its question.
     std::uint64_t m_volumeEvents = 0;

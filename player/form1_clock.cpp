@@ -24,10 +24,13 @@ void Form1::Timer3Tick()
     }
     // The thumb follows the position unless the user is dragging it.
     if (!HScroll1->isSliderDown())
-        HScroll1->setValue(modCommon::ClampToInt16(modCommon::IntegerPart(position)));
+        HScroll1->showPosition(modCommon::ClampToInt16(modCommon::IntegerPart(position)));
     const QString text = ClockText(check1->value(), position, state.SongLen);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         SetFittedText(*Label3, text, kLabelPointSize);
+        m_shownTimeMode = check1->value();
+    }
+    nameTimeLabel();
     // Until the engine has opened the track, position and length both read 0: that is
     // no end.
     if (!m_awaitingOpen && state.MediaPosition->CurrentPosition() == state.SongLen)
@@ -88,6 +91,19 @@ void Form1::Label3Click()
 void Form1::HScroll1Scroll(int value)
 {
     PlayFrom(value);
+}
+
+void Form1::HScroll1Change(int value)
+{
+    // The thumb shows only a position that plays: where the seek went, or where it stood
+    // when nothing plays.
+    if (!state.MediaControl || !state.MediaPosition) {
+        HScroll1->showPosition(HScroll1->shownPosition());
+        return;
+    }
+    PlayFrom(value);
+    HScroll1->showPosition(
+        modCommon::ClampToInt16(modCommon::IntegerPart(state.MediaPosition->CurrentPosition())));
 }
 
 void Form1::Timer4Tick()

@@ -16,6 +16,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QListView>
 
 void Form1::Command1Click()
 {
@@ -71,8 +72,11 @@ void Form1::Command9Click()
     if (m_form4->isVisible()) {
         m_form4->hide();
     } else {
+        // Opened by the user, it takes the focus, on its list.
         m_form4->show();
         m_form4->raise();
+        m_form4->activateWindow();
+        m_form4->PlNames->setFocus(Qt::ActiveWindowFocusReason);
     }
 }
 
@@ -194,6 +198,22 @@ void Form1::focusMainWindow()
 {
     if (isVisible())
         activateWindow();
+}
+
+QString Form1::playingFolder() const
+{
+    return state.Playing || state.Paused ? modCommon::FolderPart(state.SongPath) : QString();
+}
+
+void Form1::focusOpener()
+{
+    // The playlist window's "+" opens the open-file window in append mode.
+    if (Check2->isChecked() && m_form4->isVisible()) {
+        m_form4->raise();
+        m_form4->activateWindow();
+        return;
+    }
+    focusMainWindow();
 }
 
 void Form1::showMainWindow()

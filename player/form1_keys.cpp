@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keys: z previous, x play, c pause, v stop, b next, Left and Right seek
-// five seconds. They work wherever the focus is in the window.
+// five seconds, t the next time mode. They work wherever the focus is in the window.
 #include "player/form1.h"
 
 #include "common/numbers.h"
@@ -30,6 +30,7 @@ void Form1::connectKeys()
     key(Qt::Key_B, false, [this] { doit(CodeNumber(CommandCode::Next)); });
     key(Qt::Key_Left, true, [this] { seekBy(-kSeekSeconds); });
     key(Qt::Key_Right, true, [this] { seekBy(kSeekSeconds); });
+    key(Qt::Key_T, false, [this] { Label3Click(); });
 }
 
 void Form1::seekBy(int seconds)

@@ -5,6 +5,9 @@
 #include "common/numbers.h"
 #include "common/path_routines.h"
 #include "common/version.h"
+#include "platform/accessible_roles.h"
+#include "platform/entry_action_list.h"
+#include "platform/folder_picker.h"
 #include "platform/literal_text.h"
 #include "platform/picture_button.h"
 #include "platform/settings_store.h"
@@ -25,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +54,7 @@ Form4::Form4(IPlaylistHost &host, ISettingsStore &settings, IFolderPicker &picke
 {
     setObjectName(QStringLiteral("Form4"));
     m_listing->setObjectName(QStringLiteral("FolderReading"));
+    accessibleroles::SetWindowRole(*this, QAccessible::Window);
     setWindowTitle(QStringLiteral("Playlist"));
     setFixedSize(Rect(0, 0, 4935, 960).size());
     setAutoFillBackground(true);
@@ -64,6 +69,12 @@ Form4::~Form4() = default;
 void Form4::createControls()
 {
     PlNames = new QListView(this);
+    // A screen reader plays an entry as a double click does. (Before anything that tells
+    // assistive technology about the list, which would make Qt's own presentation of it.)
+    entryaction::SetEntryAction(*PlNames, QStringLiteral("Play"), [this](int row) {
+        setSelectedIndex(row);
+        PlNamesDblClick();
+    });
     PlNames->setObjectName(QStringLiteral("PlNames"));
     PlNames->setAccessibleName(QStringLiteral("Playlist"));
     PlNames->setGeometry(Rect(0, 0, 4935, 735));
@@ -151,7 +162,8 @@ void Form4::Load()
     m_loaded = true;
     // With nothing stored the window opens just below the main window, leaving it free.
     const auto belowMain = [this](const QSize &frame) {
-        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below);
+        return windowplace::Beside(m_host.mainWindowFrame(), frame, windowplace::Side::Below,
+            windowplace::OtherFrames(*this));
     };
     m_place = windowplace::Restore(
         *this, m_settings, QStringLiteral("left4"), QStringLiteral("top4"), belowMain);
@@ -232,6 +244,8 @@ void Form4::Command1Click()
         return;
     m_picking = true;
     const quint64 asked = m_addFolderTicket;
+    // It starts in the folder added last, else in the playing track's.
+    m_picker.SetStartFolder(File1.path().isEmpty() ? m_host.playingFolder() : File1.path());
     BrowseFolder(m_picker, this, QStringLiteral("Select Directory"),
         [window = QPointer<Form4>(this), asked](const QString &folder) {
             if (window)
@@ -297,7 +311,9 @@ void Form4::Command3Click()
     if (selected < current)
         m_host.trmoins();
     m_store->removeAt(selected);
-    PlNames->selectionModel()->clear();
+    // The entry that moved into the removed one's place is selected (the new last one
+    // after the last), so that Delete can go on from there; the focus stays on the list.
+    setSelectedIndex(std::min(selected, m_store->count() - 1));
 }
 
 void Form4::Command4Click()

@@ -30,4 +30,6 @@ public:
     virtual void focusMainWindow() = 0;
     // The main window's frame on the screen, which a first run places this window below.
     [[nodiscard]] virtual QRect mainWindowFrame() const = 0;
+    // The folder of the track that plays or is paused; empty when none is.
+    [[nodiscard]] virtual QString playingFolder() const = 0;
 };

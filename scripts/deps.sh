@@ -21,8 +21,8 @@ ZELO_DEMO_PACKAGES="sox libsox-fmt-mp3 lame id3v2"
 
 # scripts/test and the tests:
 #   dbus (dbus-run-session, dbus-send), pulseaudio, pulseaudio-utils (pactl, parecord),
-#   xvfb (Xvfb), xauth, x11-utils (xwininfo, xprop), xdotool, libx11-6 and libxtst6
-#   (tests/desktop/x_click.py), at-spi2-core, python3-pyatspi and gir1.2-atspi-2.0 (the
+#   xvfb (Xvfb), openbox (the window manager of the framed display), xauth, x11-utils
+#   (xwininfo, xprop), xdotool, libx11-6 and libxtst6 (tests/desktop/x_click.py), at-spi2-core, python3-pyatspi and gir1.2-atspi-2.0 (the
 #   accessibility bus and its client), python3 with python3-gi and gir1.2-glib-2.0 (the
 #   tray stand-ins), playerctl, imagemagick (import, convert: screenshots), ffmpeg (WMA test
 #   files), locales (a comma-decimal locale), clang-format (format_check), clang-tidy (the
@@ -31,7 +31,7 @@ ZELO_DEMO_PACKAGES="sox libsox-fmt-mp3 lame id3v2"
 #   tests/openfile/dead_mount.py: a volume whose root never answers;
 #   tests/support/stuck_fuse_mount.py: files whose opening never ends),
 #   util-linux (unshare, mount: a full file system in a mount namespace of the test's own).
-ZELO_TEST_PACKAGES="dbus pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool libx11-6
+ZELO_TEST_PACKAGES="dbus pulseaudio pulseaudio-utils xvfb openbox xauth x11-utils xdotool libx11-6
 libxtst6 at-spi2-core python3 python3-gi gir1.2-glib-2.0 python3-pyatspi gir1.2-atspi-2.0
 playerctl $ZELO_DEMO_PACKAGES imagemagick ffmpeg locales clang-format clang-tidy git fuse3
 python3-fusepy util-linux"

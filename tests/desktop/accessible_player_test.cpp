@@ -382,7 +382,8 @@ TEST_F(RealPlayer, LabelsAreReadAsTheyShowAndValueHoldersAreNotShown)
     EXPECT_EQ(labels[1].name, QStringLiteral("jstereo"));
     EXPECT_EQ(labels[2].name, QStringLiteral(" 128 kb/s"));
     EXPECT_EQ(labels[3].name, QStringLiteral("44.1 khz"));
-    EXPECT_TRUE(labels[4].name.contains(QRegularExpression(QStringLiteral("^\\d+:\\d\\d$"))))
+    EXPECT_TRUE(
+        labels[4].name.contains(QRegularExpression(QStringLiteral("^Elapsed \\d+:\\d\\d$"))))
         << labels[4].name.toStdString();
 }
 
@@ -707,6 +708,178 @@ TEST_F(RealPlayer, KeysPressedThroughTheXServerDriveThePlayer)
     ASSERT_TRUE(focusWindow(QStringLiteral("Open a file..")));
     ASSERT_TRUE(key("Escape"));
     EXPECT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false)) << "Escape closes it";
+}
+
+// What a screen reader hears of the playback state, and the roles of the windows.
+TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRoles)
+{
+    const QString track = m_dir.filePath(QStringLiteral("tone.mp3"));
+    ASSERT_FALSE(testaudio::MakeToneMp3(track, { .seconds = 30.0 }).isEmpty());
+    writeSettings(QStringLiteral("[params]\nlastpath=%1\n").arg(m_dir.path()));
+    startPlayer({ track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    // The time label, by a pattern of its name.
+    const auto timeLabel = [&](const QString &pattern) -> std::optional<Accessible> {
+        const QRegularExpression name(pattern);
+        for (const Accessible &object : objects()) {
+            if (object.role == QStringLiteral("label") && object.showing()
+                && name.match(object.name).hasMatch())
+                return object;
+        }
+        return std::nullopt;
+    };
+    const auto waitForTime = [&](const char *pattern) {
+        return testaudio::WaitFor(
+            [&] { return timeLabel(QString::fromLatin1(pattern)).has_value(); }, 10000);
+    };
+    ASSERT_TRUE(waitForTime("^Elapsed \\d+:\\d\\d$"));
+    const QString elapsed = timeLabel(QStringLiteral("^Elapsed ")).value_or(Accessible {}).name;
+    // Its action switches the mode as a click does, and so does the key t.
+    EXPECT_TRUE(act(QStringLiteral("label"), elapsed, QStringLiteral("Press")));
+    EXPECT_TRUE(waitForTime("^Remaining \\d+:\\d\\d$"));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Zelo")));
+    ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("t") }));
+    EXPECT_TRUE(waitForTime("^Length 0:30$"));
+
+    const auto pausePressed = [&] {
+        return shown(QStringLiteral("push button"), QStringLiteral("Pause"))
+            .value_or(Accessible {})
+            .states.contains(QStringLiteral("pressed"));
+    };
+    EXPECT_FALSE(pausePressed());
+    ASSERT_TRUE(press(QStringLiteral("Pause")));
+    EXPECT_TRUE(waitForTime("^Paused, Length 0:30$"));
+    EXPECT_TRUE(testaudio::WaitFor(pausePressed, 10000)) << "Pause is not pressed while paused";
+    ASSERT_TRUE(press(QStringLiteral("Stop")));
+    EXPECT_TRUE(waitForTime("^Stopped$"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return !pausePressed(); }, 10000));
+
+    // The windows' roles, as their top-level objects.
+    const auto roleOf = [&](const QString &window) {
+        for (const Accessible &object : objects()) {
+            if (object.window == window && object.name == window)
+                return object.role;
+        }
+        return QString();
+    };
+    EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
+    ASSERT_TRUE(press(QStringLiteral("Playlist")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    EXPECT_EQ(roleOf(QStringLiteral("Playlist")), QStringLiteral("frame"));
+    ASSERT_TRUE(press(QStringLiteral("About")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("About Zelo")));
+    EXPECT_EQ(roleOf(QStringLiteral("About Zelo")), QStringLiteral("dialog"));
+    ASSERT_TRUE(press(QStringLiteral("Open")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
+    EXPECT_EQ(roleOf(QStringLiteral("Open a file..")), QStringLiteral("dialog"));
+    // The folder tree's one column is "Folders", however a screen reader asks.
+    bool ok = false;
+    const QStringList headers = atspi(
+        { QStringLiteral("headers"), QStringLiteral("tree"), QStringLiteral("Folders") }, &ok)
+                                    .split(u'\n');
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(headers.count(QStringLiteral("Folders")), headers.size())
+        << headers.join(u'|').toStdString();
+    ASSERT_TRUE(press(QStringLiteral("OK")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false));
+    // Minimized (there is no tray), the main window keeps its name. (Without a window
+    // manager it stays mapped, but Qt counts it as minimized.)
+    ASSERT_TRUE(press(QStringLiteral("Minimize")));
+    EXPECT_EQ(roleOf(QStringLiteral("Zelo")), QStringLiteral("frame"));
+}
+
+// An entry plays by its default accessible action as by a double click; after Delete the
+// entry that took the removed one's place is selected: Delete goes on through the list
+// from the keyboard.
+TEST_F(RealPlayer, EntriesPlayByTheirActionAndDeleteGoesOnThroughThePlaylist)
+{
+    for (const char *name : { "a.mp3", "b.mp3", "c.mp3" })
+        ASSERT_FALSE(
+            testaudio::MakeToneMp3(m_dir.filePath(QString::fromLatin1(name)), { .seconds = 5.0 })
+                .isEmpty());
+    writeSettings(QStringLiteral("[params]\nlastpath=%1\n").arg(m_dir.path()));
+    startPlayer({});
+    ASSERT_TRUE(press(QStringLiteral("Playlist")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Playlist")));
+    ASSERT_TRUE(press(QStringLiteral("Add file")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
+    for (int row = 0; row < 3; ++row)
+        ASSERT_TRUE(select(QStringLiteral("Files"), row));
+    ASSERT_TRUE(press(QStringLiteral("OK")));
+    ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file.."), false));
+    const auto entries = [&] {
+        const std::optional<Accessible> list
+            = shown(QStringLiteral("list"), QStringLiteral("Playlist"));
+        return list ? list->children : -1;
+    };
+    ASSERT_EQ(entries(), 3);
+    ASSERT_TRUE(act(QStringLiteral("list item"), m_dir.filePath(QStringLiteral("b.mp3")),
+        QStringLiteral("Play")));
+    EXPECT_TRUE(testaudio::WaitFor(
+        [&] { return QUrl(trackUrl()).toLocalFile() == m_dir.filePath(QStringLiteral("b.mp3")); },
+        10000))
+        << "playing " << trackUrl().toStdString();
+    ASSERT_TRUE(select(QStringLiteral("Playlist"), 0));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Playlist")));
+    for (const int left : { 2, 1, 0 }) {
+        ASSERT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("Delete") }));
+        EXPECT_TRUE(testaudio::WaitFor([&] { return entries() == left; }, 5000))
+            << entries() << " entries, not " << left;
+    }
+}
+
+// The seek bar seeks at every change: keys once Tab has given it the focus, and a screen
+// reader's value write; the thumb then stays where playback goes on.
+TEST_F(RealPlayer, TheSeekBarSeeksByItsKeysAndByAWrittenValue)
+{
+    const QString track = m_dir.filePath(QStringLiteral("tone.mp3"));
+    ASSERT_FALSE(testaudio::MakeToneMp3(track, { .seconds = 200.0 }).isEmpty());
+    startPlayer({ track });
+    ASSERT_TRUE(waitForStatus(QStringLiteral("Playing")));
+    ASSERT_TRUE(focusWindow(QStringLiteral("Zelo")));
+    const auto key = [&](const char *name) {
+        return xdotool({ QStringLiteral("key"), QString::fromLatin1(name) });
+    };
+    const auto seekFocused = [&] {
+        return shown(QStringLiteral("scroll bar"), QStringLiteral("Seek"))
+            .value_or(Accessible {})
+            .states.contains(QStringLiteral("focused"));
+    };
+    for (int tabs = 0; tabs < 12 && !seekFocused(); ++tabs)
+        ASSERT_TRUE(key("Tab"));
+    ASSERT_TRUE(seekFocused()) << "Tab never reaches the seek bar";
+    const auto bar = [&] {
+        return atspi(
+            { QStringLiteral("value"), QStringLiteral("scroll bar"), QStringLiteral("Seek") })
+            .toDouble();
+    };
+
+    ASSERT_TRUE(testaudio::WaitFor([&] { return position() >= 2.0; }, 10000));
+    ASSERT_TRUE(key("Home"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() < 1.5; }, 10000)) << "Home";
+    // A page is a tenth of the length, 20 seconds; as on any scroll bar Page Down goes on.
+    ASSERT_TRUE(key("Next"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 15.0; }, 10000)) << "Page Down";
+    const double paged = position();
+    ASSERT_TRUE(key("Prior"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() < paged - 10.0; }, 10000)) << "Page Up";
+
+    bool ok = false;
+    atspi({ QStringLiteral("set-value"), QStringLiteral("scroll bar"), QStringLiteral("Seek"),
+              QStringLiteral("100") },
+        &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 100.0; }, 10000))
+        << "the written value did not seek";
+    // Once the clock has ticked on, the thumb still shows where it plays.
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 101.2; }, 10000));
+    EXPECT_GE(bar(), 100.0);
+    EXPECT_LE(std::abs(bar() - position()), 1.5) << bar() << " against " << position();
+
+    // End goes to the end of the track, and the player goes on from there as at any end.
+    ASSERT_TRUE(key("End"));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return position() >= 199.0 || position() < 5.0; }, 10000))
+        << "End stays at " << position();
 }
 
 } // namespace

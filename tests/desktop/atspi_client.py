@@ -8,11 +8,14 @@
                                             object with this role and name
   atspi_client.py select ROLE NAME INDEX    selects child (row) INDEX of the shown object
   atspi_client.py value ROLE NAME           the current value of the shown object
+  atspi_client.py set-value ROLE NAME VALUE writes the value of the shown object
+  atspi_client.py headers ROLE NAME         the column headers of the shown table or tree,
+                                            one a line: as described and as objects
   atspi_client.py names-changed SECONDS     the new names of labels that change while
                                             waiting, one a line
 
 A dump line is: window TAB role TAB name TAB states TAB x,y,w,h TAB children, states being
-a comma-separated list of "showing", "focusable", "focused", "checked"; positions on the
+a comma-separated list of "showing", "focusable", "focused", "checked", "pressed"; positions on the
 screen. Exits with 1 on any failure, the reason on stderr."""
 import sys
 import time
@@ -26,6 +29,7 @@ STATES = {
     pyatspi.STATE_FOCUSABLE: "focusable",
     pyatspi.STATE_FOCUSED: "focused",
     pyatspi.STATE_CHECKED: "checked",
+    pyatspi.STATE_PRESSED: "pressed",
 }
 
 
@@ -123,6 +127,17 @@ def main(argv):
         select(shown(argv[2], argv[3]), int(argv[4]))
     elif command == "value":
         print(shown(argv[2], argv[3]).queryValue().currentValue)
+    elif command == "headers":
+        table = shown(argv[2], argv[3]).queryTable()
+        for column in range(table.nColumns):
+            header = table.getColumnHeader(column)
+            print(table.getColumnDescription(column))
+            print(header.name if header is not None else "")
+        for _window, child in walk(shown(argv[2], argv[3])):
+            if child.getRoleName() == "table column header":
+                print(child.name)
+    elif command == "set-value":
+        shown(argv[2], argv[3]).queryValue().currentValue = float(argv[4])
     elif command == "names-changed":
         for name in names_changed(float(argv[2])):
             print(name)

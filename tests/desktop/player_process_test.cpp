@@ -454,7 +454,7 @@ TEST_F(PlayerProcess, StopOnTheMainWindowAndTheTrayWorkWhileTheFolderPickerIsOpe
     EXPECT_TRUE(playerEnds());
 }
 
-TEST_F(PlayerProcess, AFirstRunPlacesThePlaylistBelowAndTheOpenFileWindowRightOfTheMainWindow)
+TEST_F(PlayerProcess, AFirstRunPlacesThePlaylistBelowTheMainWindowAndTheOpenFileWindowBesideThem)
 {
     startPlayer({});
     ASSERT_TRUE(waitForWindow(QStringLiteral("Zelo")));
@@ -469,7 +469,9 @@ TEST_F(PlayerProcess, AFirstRunPlacesThePlaylistBelowAndTheOpenFileWindowRightOf
     const WindowFacts playlist = Window(m_display, QStringLiteral("Playlist"));
     const WindowFacts open = Window(m_display, QStringLiteral("Open a file.."));
     EXPECT_EQ(playlist.topLeft, QPoint(main.rect().left(), main.rect().bottom() + 1));
-    EXPECT_EQ(open.topLeft, QPoint(main.rect().right() + 1, main.rect().top()));
+    // Right of the main window it would cover the wider playlist window: right of that.
+    EXPECT_EQ(open.topLeft, QPoint(playlist.rect().right() + 1, playlist.rect().top()));
+    EXPECT_FALSE(open.rect().intersects(playlist.rect())) << "the playlist window is covered";
     for (const WindowFacts &other : { playlist, open }) {
         EXPECT_FALSE(other.rect().intersects(main.rect())) << "the main window is covered";
         EXPECT_TRUE(kScreen.contains(other.rect())) << "a window is off the screen";

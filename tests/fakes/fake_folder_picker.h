@@ -3,6 +3,7 @@
 
 #include "platform/folder_picker.h"
 
+#include <QStringList>
 #include <utility>
 
 // Answers the folder picker with a preset folder ("" for a cancel): at once, or, with
@@ -14,12 +15,14 @@ public:
     {
         ++opened;
         lastTitle = title;
+        starts.append(m_start);
         if (holdOpen) {
             m_open = std::move(reply);
             return;
         }
         reply(answer);
     }
+    void SetStartFolder(const QString &folder) override { m_start = folder; }
     [[nodiscard]] bool isOpen() const { return static_cast<bool>(m_open); }
     // Closes a picker held open with this answer.
     void close(const QString &folder)
@@ -31,9 +34,12 @@ public:
 
     QString answer;
     QString lastTitle;
+    // The start folder of every picker opened.
+    QStringList starts;
     int opened = 0;
     bool holdOpen = false;
 
 private:
     Answer m_open;
+    QString m_start;
 };

@@ -28,7 +28,7 @@ public:
         calls.append(QStringLiteral("append ") + entry);
     }
     void playit2() override { calls.append(QStringLiteral("playit2")); }
-    void focusMainWindow() override { calls.append(QStringLiteral("focus")); }
+    void focusOpener() override { calls.append(QStringLiteral("focus")); }
     [[nodiscard]] QRect mainWindowFrame() const override { return mainFrame; }
 
     [[nodiscard]] qsizetype count(const QString &call) const { return calls.count(call); }

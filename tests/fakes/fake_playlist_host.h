@@ -42,10 +42,12 @@ public:
     void getonefile2() override { calls.append(QStringLiteral("getonefile2")); }
     void focusMainWindow() override { calls.append(QStringLiteral("focusMainWindow")); }
     [[nodiscard]] QRect mainWindowFrame() const override { return mainFrame; }
+    [[nodiscard]] QString playingFolder() const override { return playing; }
 
     Form4 *window = nullptr;
     int curtrack = 0;
     // The main window at 1500 twips, its size without a frame.
     QRect mainFrame { 100, 100, 176, 64 };
+    QString playing;
     QStringList calls;
 };

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -105,6 +106,25 @@ TEST_F(FolderPicker, AnswersNothingChosenWhenCancelled)
 {
     QTest::keyClick(m_dialog, Qt::Key_Escape);
     EXPECT_EQ(m_answers, QStringList { QString() });
+}
+
+TEST(FolderPickerStart, StartsInTheFolderSetAndElseAtHomeWithinTheScreen)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QtFolderPicker picker;
+    for (const QString &start : { folder.path(), QString() }) {
+        ButtonWindow owner;
+        picker.SetStartFolder(start);
+        picker.PickFolder(&owner.window, QStringLiteral("Select Directory"), {});
+        QFileDialog *dialog = OpenPicker(owner.window);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->directory().absolutePath(),
+            QDir(start.isEmpty() ? QDir::homePath() : start).absolutePath());
+        const QRect screen = owner.window.screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->geometry())) << "not within the screen";
+        dialog->reject();
+    }
 }
 
 TEST_F(FolderPicker, GivesNoAnswerWhenItsOwnerGoesFirst)

@@ -226,6 +226,8 @@ struct BesideRow
     QSize frame;
     // The expected corner, measured as the anchor is.
     QPoint corner;
+    // Frames of other windows that the frame must leave free, measured as the anchor is.
+    QList<QRect> taken {};
     friend void PrintTo(const BesideRow &row, std::ostream *os) { *os << row.name; }
 };
 
@@ -245,10 +247,15 @@ TEST_P(WindowBeside, StandsNextToTheAnchorWithinTheScreen)
     const BesideRow &row = GetParam();
     const QRect area = Area();
     const QRect anchor(In(area, row.anchor.topLeft()), row.anchor.size());
-    const QPoint corner = windowplace::Beside(anchor, row.frame, row.side);
+    QList<QRect> taken;
+    for (const QRect &other : row.taken)
+        taken.append(QRect(In(area, other.topLeft()), other.size()));
+    const QPoint corner = windowplace::Beside(anchor, row.frame, row.side, taken);
     EXPECT_EQ(corner, In(area, row.corner));
     EXPECT_TRUE(area.contains(QRect(corner, row.frame))) << "not within the screen";
     EXPECT_FALSE(anchor.intersects(QRect(corner, row.frame))) << "covers the anchor";
+    for (const QRect &other : taken)
+        EXPECT_FALSE(other.intersects(QRect(corner, row.frame))) << "covers a taken frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WindowBeside,
@@ -261,7 +268,14 @@ INSTANTIATE_TEST_SUITE_P(Rows, WindowBeside,
         BesideRow { "LeftWhenNoRoomRight", { -200, 10, 176, 64 }, windowplace::Side::Right,
             { 100, 50 }, { -300, 10 } },
         BesideRow { "BelowKeptWithinTheRightEdge", { -100, 10, 90, 64 }, windowplace::Side::Below,
-            { 150, 40 }, { -150, 74 } }),
+            { 150, 40 }, { -150, 74 } },
+        // The main window with the playlist window below it: the open-file window goes
+        // beside the pair rather than over the playlist.
+        BesideRow { "RightOfTheWindowBelowWhenTheAnchorsRightIsTaken", { 10, 10, 100, 40 },
+            windowplace::Side::Right, { 100, 100 }, { 160, 50 }, { { 10, 50, 150, 40 } } },
+        BesideRow { "BesideAnotherFrameWhenNoSideOfTheAnchorIsFree", { 0, 0, 100, 100 },
+            windowplace::Side::Right, { 100, 100 }, { 300, 0 },
+            { { 100, 0, 100, 100 }, { 0, 100, 200, 100 }, { 200, 0, 100, 200 } } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <functional>
 
 namespace {
 
@@ -31,12 +32,95 @@ TEST_F(Form1Accessible, EveryShownLabelIsNamedByItsText)
     form->Label4->setText(QStringLiteral("44.1 kHz"));
     form->Timer4Tick();
     for (QLabel *label : form->findChildren<QLabel *>()) {
-        if (!label->isVisibleTo(form.get()))
+        // The time label is named by its mode too (below).
+        if (!label->isVisibleTo(form.get()) || label == form->Label3)
             continue;
         EXPECT_EQ(Face(label)->text(QAccessible::Name), label->text())
             << label->objectName().toStdString();
         EXPECT_FALSE(Face(label)->text(QAccessible::Name).startsWith(QStringLiteral("Label")));
     }
+}
+
+struct TimeNameRow
+{
+    const char *name;
+    int mode;
+    // What happens after a clock tick at 27 s of a 46-second track.
+    std::function<void(Form1 &)> then;
+    const char *heard;
+    const char *shown;
+    friend void PrintTo(const TimeNameRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class TimeLabelName : public Form1Fixture, public ::testing::WithParamInterface<TimeNameRow>
+{
+};
+
+// The time label says what it shows, in words; its text stays as it was.
+TEST_P(TimeLabelName, SaysTheModeAndTheStateWithTheTime)
+{
+    const TimeNameRow &row = GetParam();
+    graphs.nextDuration = 46;
+    play(QStringLiteral("/music"), QStringLiteral("a.mp3"));
+    form->check1->setValue(row.mode);
+    graphs.current()->position = 27;
+    form->Timer3Tick();
+    row.then(*form);
+    EXPECT_EQ(Face(form->Label3)->text(QAccessible::Name), QString::fromLatin1(row.heard));
+    EXPECT_EQ(form->Label3->text(), QString::fromLatin1(row.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TimeLabelName,
+    ::testing::Values(TimeNameRow { "Elapsed", 0, [](Form1 &) {}, "Elapsed 0:27", "0:27" },
+        TimeNameRow { "Remaining", 1, [](Form1 &) {}, "Remaining 0:19", "- 0:19" },
+        TimeNameRow { "Length", 2, [](Form1 &) {}, "Length 0:46", "0:46" },
+        TimeNameRow { "Paused", 0,
+            [](Form1 &form) {
+                form.PauseIt();
+                form.Timer3Tick();
+            },
+            "Paused, Elapsed 0:27", "0:27" },
+        TimeNameRow { "Stopped", 1, [](Form1 &form) { form.StopIt(); }, "Stopped", "- 0:19" },
+        // A new mode is named with its text, at the next tick.
+        TimeNameRow { "ModeSwitched", 0,
+            [](Form1 &form) {
+                form.Label3Click();
+                form.Timer3Tick();
+            },
+            "Remaining 0:19", "- 0:19" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Form1Accessible, TheTimeLabelsActionSwitchesTheModeAsAClickDoes)
+{
+    QAccessibleActionInterface *actions = Face(form->Label3)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
+    EXPECT_EQ(Face(form->Label3)->role(), QAccessible::StaticText);
+    for (int expected : { 1, 2, 0 }) {
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(form->check1->value(), expected);
+    }
+}
+
+TEST_F(Form1Accessible, ThePauseButtonIsPressedWhilePaused)
+{
+    play(QStringLiteral("/music"), QStringLiteral("a.mp3"));
+    EXPECT_FALSE(Face(form->Command3)->state().pressed);
+    form->Command3->click();
+    EXPECT_TRUE(Face(form->Command3)->state().pressed);
+    form->Command3->click();
+    EXPECT_FALSE(Face(form->Command3)->state().pressed);
+    form->Command3->click();
+    form->StopIt();
+    EXPECT_FALSE(Face(form->Command3)->state().pressed) << "still pressed after Stop";
+}
+
+TEST_F(Form1Accessible, TheWindowIsAFrameNamedZeloEvenWhenMinimized)
+{
+    EXPECT_EQ(Face(form.get())->role(), QAccessible::Window);
+    form->show();
+    form->showMinimized();
+    EXPECT_EQ(Face(form.get())->text(QAccessible::Name), QStringLiteral("Zelo"));
 }
 
 TEST_F(Form1Accessible, ValueHoldersAreNotPresentedAsShownAndKeepTheirValues)

@@ -203,17 +203,75 @@ TEST_F(Clock, ALengthLearnedWhilePlayingReachesTheBar)
     EXPECT_EQ(form->HScroll1->maximum(), 96);
 }
 
-TEST_F(Clock, TheSeekBarActsOnlyWhileItsThumbIsDragged)
+struct SeekCase
 {
+    const char *name;
+    // What the user does to the bar of a 300-second track whose thumb stands at 20.
+    std::function<void(SeekBar &)> change;
+    // The seeks it asks for, and where the thumb then stands.
+    QStringList seeks;
+    int thumb;
+    friend void PrintTo(const SeekCase &row, std::ostream *os) { *os << row.name; }
+};
+
+class SeekBarChanges : public Form1Fixture, public ::testing::WithParamInterface<SeekCase>
+{
+};
+
+// Every change of the value by the user seeks; the thumb then shows where playback goes
+// on, never a place that does not play.
+TEST_P(SeekBarChanges, SeekAndTheThumbShowsWhatPlays)
+{
+    graphs.nextDuration = 300;
     play(QStringLiteral("/m"), QStringLiteral("a.mp3"));
+    graphs.current()->position = 20;
+    form->Timer3Tick();
     graphs.log.clear();
-    form->HScroll1->triggerAction(QScrollBar::SliderSingleStepAdd);
-    form->HScroll1->setValue(50);
+    GetParam().change(*form->HScroll1);
+    EXPECT_EQ(graphs.log, GetParam().seeks);
+    EXPECT_EQ(form->HScroll1->value(), GetParam().thumb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SeekBarChanges,
+    ::testing::Values(SeekCase { "RightArrow",
+                          [](SeekBar &bar) { bar.triggerAction(QScrollBar::SliderSingleStepAdd); },
+                          { "seek 25" }, 25 },
+        SeekCase { "LeftArrow",
+            [](SeekBar &bar) { bar.triggerAction(QScrollBar::SliderSingleStepSub); }, { "seek 15" },
+            15 },
+        SeekCase { "TrackRightOfTheThumb",
+            [](SeekBar &bar) { bar.triggerAction(QScrollBar::SliderPageStepAdd); }, { "seek 50" },
+            50 },
+        SeekCase { "End", [](SeekBar &bar) { bar.triggerAction(QScrollBar::SliderToMaximum); },
+            { "seek 300" }, 300 },
+        SeekCase { "Home", [](SeekBar &bar) { bar.triggerAction(QScrollBar::SliderToMinimum); },
+            { "seek 0" }, 0 },
+        // A screen reader writes the value.
+        SeekCase { "ValueWritten", [](SeekBar &bar) { bar.setValue(120); }, { "seek 120" }, 120 },
+        SeekCase { "Dragged",
+            [](SeekBar &bar) {
+                bar.setSliderDown(true);
+                bar.setSliderPosition(42);
+                bar.setSliderDown(false);
+            },
+            { "seek 42" }, 42 },
+        SeekCase { "ShownByThePlayer", [](SeekBar &bar) { bar.showPosition(30); }, {}, 30 },
+        // A shorter track pulls the value within its length: no seek.
+        SeekCase { "RangeShrunk", [](SeekBar &bar) { bar.setMaximum(10); }, {}, 10 }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Clock, WithNothingPlayingTheThumbStaysWhereItStood)
+{
+    graphs.nextDuration = 300;
+    play(QStringLiteral("/m"), QStringLiteral("a.mp3"));
+    graphs.current()->position = 20;
+    form->Timer3Tick();
+    form->StopIt();
+    graphs.log.clear();
+    form->HScroll1->triggerAction(QScrollBar::SliderPageStepAdd);
+    form->HScroll1->setValue(200);
     EXPECT_TRUE(graphs.log.isEmpty());
-    form->HScroll1->setSliderDown(true);
-    form->HScroll1->setSliderPosition(42);
-    form->HScroll1->setSliderDown(false);
-    EXPECT_EQ(graphs.log, QStringList { QStringLiteral("seek 42") });
+    EXPECT_EQ(form->HScroll1->value(), 20);
 }
 
 TEST_F(Clock, TheMarqueeKeepsScrollingAfterAStop)

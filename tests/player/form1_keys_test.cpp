@@ -250,20 +250,20 @@ TEST_F(Keys, EnterOnASubfolderOpensItAndTheWindowStays)
     EXPECT_EQ(form->form3(), nullptr);
 }
 
-TEST_F(Keys, TabWalksTheMainWindowsButtonsInRowsThenTheVolumeBar)
+TEST_F(Keys, TabWalksTheMainWindowsControlsInRowsThenTheVolumeBar)
 {
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     form->Command5->setFocus(Qt::TabFocusReason);
     QStringList order;
-    for (int step = 0; step < 10; ++step) {
+    for (int step = 0; step < 11; ++step) {
         order.append(QApplication::focusWidget()->objectName());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(order,
         QStringList({ "Command5", "Command7", "Command3", "Command2", "Command1", "Command8",
-            "Command9", "Command4", "Command6", "VScroll1" }));
+            "Command9", "HScroll1", "Command4", "Command6", "VScroll1" }));
     EXPECT_EQ(QApplication::focusWidget(), form->Command5) << "the walk goes round";
 }
 

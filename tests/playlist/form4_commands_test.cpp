@@ -6,6 +6,7 @@
 #include "common/native_path.h"
 #include "support/many_files.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -45,6 +46,25 @@ TEST_F(Form4Test, AddFolderReplacesThePlaylistWithItsTracksInOrderAndPlaysTheFir
     EXPECT_EQ(m_host.calls, kCalledAfterAddFolder);
     EXPECT_EQ(m_host.curtrack, 0);
     EXPECT_EQ(m_picker.lastTitle, "Select Directory");
+}
+
+// The picker starts in the playing track's folder (else at home), then in the folder
+// added last.
+TEST_F(Form4Test, AddFolderStartsInThePlayingFolderThenInTheFolderAddedLast)
+{
+    touch(QStringLiteral("a.mp3"));
+    m_picker.answer.clear();
+    m_form.Command1Click();
+    m_host.playing = QStringLiteral("/music/");
+    m_form.Command1Click();
+    m_picker.answer = m_dir.path();
+    m_form.Command1Click();
+    ASSERT_TRUE(folderRead());
+    m_picker.answer.clear();
+    m_form.Command1Click();
+    EXPECT_EQ(m_picker.starts,
+        QStringList(
+            { QString(), QStringLiteral("/music/"), QStringLiteral("/music/"), m_dir.path() }));
 }
 
 TEST_F(Form4Test, AddFolderLeavesOutDotFilesSubfoldersAndOtherTypes)
@@ -260,6 +280,8 @@ struct RemoveRow
     int selected;
     QStringList remaining;
     int curtrackAfter;
+    // The entry selected afterwards.
+    int selectedAfter;
 };
 
 class Form4Remove : public Form4Test, public testing::WithParamInterface<RemoveRow>
@@ -277,18 +299,18 @@ TEST_P(Form4Remove, RemovesTheSelectedEntryAndKeepsTheCurrentTrack)
 
     EXPECT_EQ(m_form.store().entries(), row.remaining);
     EXPECT_EQ(m_host.curtrack, row.curtrackAfter);
-    EXPECT_EQ(m_form.selectedIndex(), -1);
-    // Removing never touches the selection or the playback.
+    EXPECT_EQ(m_form.selectedIndex(), row.selectedAfter);
+    // Removing never touches the selection labels or the playback.
     EXPECT_FALSE(m_host.calls.contains("PlayIt"));
     EXPECT_FALSE(m_host.calls.contains("SplitTrack"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, Form4Remove,
-    testing::Values(RemoveRow { "BeforeCurrent", 1, 0, { "/m/B.mp3", "/m/C.mp3" }, 0 },
-        RemoveRow { "TheCurrent", 1, 1, { "/m/A.mp3", "/m/C.mp3" }, 1 },
-        RemoveRow { "AfterCurrent", 1, 2, { "/m/A.mp3", "/m/B.mp3" }, 1 },
-        RemoveRow { "WithCurrentPastTheEnd", 5, 2, { "/m/A.mp3", "/m/B.mp3" }, 4 },
-        RemoveRow { "WithNoCurrent", -1, 0, { "/m/B.mp3", "/m/C.mp3" }, -1 }),
+    testing::Values(RemoveRow { "BeforeCurrent", 1, 0, { "/m/B.mp3", "/m/C.mp3" }, 0, 0 },
+        RemoveRow { "TheCurrent", 1, 1, { "/m/A.mp3", "/m/C.mp3" }, 1, 1 },
+        RemoveRow { "AfterCurrent", 1, 2, { "/m/A.mp3", "/m/B.mp3" }, 1, 1 },
+        RemoveRow { "WithCurrentPastTheEnd", 5, 2, { "/m/A.mp3", "/m/B.mp3" }, 4, 1 },
+        RemoveRow { "WithNoCurrent", -1, 0, { "/m/B.mp3", "/m/C.mp3" }, -1, 0 }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Form4Test, RemoveWithNothingSelectedOrAnEmptyListDoesNothing)
@@ -361,6 +383,38 @@ TEST_F(Form4Test, DoubleClickOnAnEntryPlaysIt)
     EXPECT_EQ(m_form.selectedIndex(), 1);
     EXPECT_EQ(m_host.calls, QStringList({ "gotrack 1" }));
     EXPECT_EQ(m_host.curtrack, 1);
+}
+
+// A screen reader's default action on an entry does what a double click does; Toggle
+// still selects, and the list is still a table of one column.
+TEST_F(Form4Test, AnEntrysDefaultAccessibleActionPlaysIt)
+{
+    fill(kABC);
+    m_form.show();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_form.PlNames);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->tableInterface()->rowCount(), 3);
+    QAccessibleInterface *entry = list->child(2);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(QAccessible::Name), QStringLiteral("/m/C.mp3"));
+    EXPECT_EQ(entry->role(), QAccessible::ListItem);
+    QAccessibleActionInterface *actions = entry->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->actionNames(),
+        QStringList({ QStringLiteral("Play"), QAccessibleActionInterface::toggleAction() }));
+    actions->doAction(QStringLiteral("Play"));
+    EXPECT_EQ(m_form.selectedIndex(), 2);
+    EXPECT_EQ(m_host.calls, QStringList({ "gotrack 2" }));
+
+    list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(m_form.selectedIndex(), 0);
+    EXPECT_TRUE(list->tableInterface()->selectRow(1));
+    EXPECT_EQ(m_form.selectedIndex(), 1);
+    // After a removal the entries are read anew.
+    m_form.store().removeAt(0);
+    EXPECT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), QStringLiteral("/m/C.mp3"));
 }
 
 namespace {
