@@ -59,7 +59,7 @@ void Form1::NextStarted(double duration)
     showTakenTrack();
     state.SongLen = duration;
     SetFittedText(*Label3, QStringLiteral("0:00"), kLabelPointSize);
-    HScroll1->setValue(0);
+    HScroll1->showPosition(0);
     HScroll1->setMaximum(modCommon::ClampToInt16(modCommon::RoundHalfEven(state.SongLen)));
     // The marquee shows the new title now, not at its next tick.
     Timer4Tick();
