@@ -11,6 +11,7 @@
 #include "openfile/openfile_host.h"
 #include "platform/accessible_roles.h"
 #include "platform/literal_text.h"
+#include "platform/named_combo_box.h"
 #include "platform/settings_store.h"
 #include "platform/twips.h"
 #include "platform/window_place.h"
@@ -74,6 +75,7 @@ void Form3::buildControls()
 
     Drive1 = new QComboBox(this);
     Drive1->setObjectName(QStringLiteral("Drive1"));
+    namedcombobox::PresentByName(*Drive1);
     Drive1->setAccessibleName(QStringLiteral("Volumes"));
     Drive1->setGeometry(Rect(2880, 0, 3735, 315));
 

@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -772,6 +773,30 @@ TEST_F(RealPlayer, TheTimeLabelAndPauseSayThePlaybackStateAndWindowsHaveTheirRol
     ASSERT_TRUE(press(QStringLiteral("Open")));
     ASSERT_TRUE(waitForWindow(QStringLiteral("Open a file..")));
     EXPECT_EQ(roleOf(QStringLiteral("Open a file..")), QStringLiteral("dialog"));
+    // The volume list is heard by its name, its current volume as its value (its text).
+    const QString volumes = QStringLiteral("Volumes");
+    ASSERT_TRUE(shown(QStringLiteral("combo box"), volumes).has_value())
+        << "no combo box named Volumes";
+    bool read = false;
+    const QString volume
+        = atspi({ QStringLiteral("text"), QStringLiteral("combo box"), volumes }, &read).trimmed();
+    EXPECT_TRUE(read);
+    EXPECT_TRUE(volume.startsWith(u'/')) << volume.toStdString();
+    EXPECT_TRUE(m_dir.path().startsWith(volume)) << volume.toStdString();
+    // Its actions still open and close its list: one more list is shown while it is open.
+    const auto shownLists = [&] {
+        const QList<Accessible> all = objects();
+        return std::count_if(all.cbegin(), all.cend(), [](const Accessible &object) {
+            return object.role == QStringLiteral("list") && object.showing();
+        });
+    };
+    const auto closed = shownLists();
+    EXPECT_TRUE(act(QStringLiteral("combo box"), volumes, QStringLiteral("Press")));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return shownLists() > closed; }, 10000))
+        << "the list of volumes does not open";
+    EXPECT_TRUE(act(QStringLiteral("combo box"), volumes, QStringLiteral("Press")));
+    EXPECT_TRUE(testaudio::WaitFor([&] { return shownLists() == closed; }, 10000))
+        << "the list of volumes does not close";
     // The folder tree's one column is "Folders", however a screen reader asks.
     bool ok = false;
     const QStringList headers = atspi(

@@ -8,6 +8,8 @@
                                             object with this role and name
   atspi_client.py select ROLE NAME INDEX    selects child (row) INDEX of the shown object
   atspi_client.py value ROLE NAME           the current value of the shown object
+  atspi_client.py text ROLE NAME            the text of the shown object (a combo box's
+                                            current entry)
   atspi_client.py set-value ROLE NAME VALUE writes the value of the shown object
   atspi_client.py headers ROLE NAME         the column headers of the shown table or tree,
                                             one a line: as described and as objects
@@ -127,6 +129,8 @@ def main(argv):
         select(shown(argv[2], argv[3]), int(argv[4]))
     elif command == "value":
         print(shown(argv[2], argv[3]).queryValue().currentValue)
+    elif command == "text":
+        print(shown(argv[2], argv[3]).queryText().getText(0, -1))
     elif command == "headers":
         table = shown(argv[2], argv[3]).queryTable()
         for column in range(table.nColumns):
