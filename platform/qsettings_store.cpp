@@ -37,7 +37,10 @@ void KeepAside(const QString &path)
 {
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
-    if (QFile::rename(path, aside))
+    // A second name, or else a copy, and not a rename: the damaged file keeps its own name
+    // until the new one replaces it, so a replacement that fails leaves the file as it was.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0
+        || QFile::copy(path, aside))
         qCWarning(lcSettings, "The unreadable settings file is kept as %s; a new one starts",
             qUtf8Printable(aside));
     else if (QFile::exists(path))
@@ -215,9 +218,6 @@ QSettingsStore::~QSettingsStore()
 
 void QSettingsStore::Load()
 {
-    if (m_loaded)
-        return;
-    m_loaded = true;
     if (m_path.isEmpty())
         return;
     // Off this thread, with a bound: a settings folder on a mount that never answers would
@@ -258,7 +258,6 @@ void QSettingsStore::Load()
 
 QString QSettingsStore::GetSetting(const QString &key, const QString &defaultValue)
 {
-    Load();
     return m_values.value(key, defaultValue);
 }
 
@@ -266,7 +265,6 @@ void QSettingsStore::SaveSetting(const QString &key, const QString &value)
 {
     if (m_path.isEmpty())
         return;
-    Load();
     m_values.insert(key, value);
     if (!m_kept)
         return;

@@ -62,7 +62,6 @@ private:
     void WaitForWrite(int milliseconds);
 
     QString m_path;
-    bool m_loaded = false;
     // The file could not be parsed: reads give defaults, the next write starts afresh.
     bool m_corrupt = false;
     // False when the file is not to be replaced this run: it is no regular file, too big,
