@@ -21,8 +21,16 @@ std::optional<QString> absolutePath(const QString &argument, const QString &curr
                 qUtf8Printable(modCommon::DisplayedPath(argument)));
         return path;
     }
-    if (QDir::isRelativePath(argument))
+    if (QDir::isRelativePath(argument)) {
+        // A current folder that cannot be read (removed, or too long a path) gives nothing
+        // to stand on: the name would otherwise become one at the root.
+        if (currentFolder.isEmpty()) {
+            std::fprintf(stderr, "zelo: %s cannot be found: the current folder cannot be read\n",
+                qUtf8Printable(modCommon::DisplayedPath(argument)));
+            return std::nullopt;
+        }
         return QDir::cleanPath(modCommon::JoinPath(currentFolder, argument));
+    }
     return argument;
 }
 

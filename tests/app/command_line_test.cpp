@@ -84,4 +84,14 @@ INSTANTIATE_TEST_SUITE_P(Arguments, FileArgumentsTest,
                 QStringLiteral("/m/bad") + QChar(0xdcff) + QStringLiteral(".mp3") } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// getcwd fails when the current folder was removed: a relative name then names nothing,
+// not a file at the root; absolute ones still stand.
+TEST(FileArgumentsWithoutCurrentFolder, LeaveRelativeNamesOut)
+{
+    const QStringList arguments { QStringLiteral("zelo"), QStringLiteral("a.mp3"),
+        QStringLiteral("/m/b.mp3") };
+    EXPECT_EQ(FileArguments(arguments, QString()), QStringList { QStringLiteral("/m/b.mp3") });
+    EXPECT_EQ(CommandLineText(arguments, QString()), QString());
+}
+
 } // namespace
