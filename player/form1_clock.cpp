@@ -33,7 +33,7 @@ void Form1::Timer3Tick()
     nameTimeLabel();
     // Until the engine has opened the track, position and length both read 0: that is
     // no end.
-    if (!m_awaitingOpen && state.MediaPosition->CurrentPosition() == state.SongLen)
+    if (!m_awaitingOpen && position == state.SongLen)
         advanceAtEnd();
 }
 
