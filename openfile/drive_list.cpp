@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "openfile/drive_list.h"
 
+#include "common/native_path.h"
 #include "openfile/logging.h"
 
 #include <QFile>
@@ -56,7 +57,7 @@ QString DecodeMountField(const QByteArray &field)
         }
         bytes.append(c);
     }
-    return QFile::decodeName(bytes);
+    return modCommon::PathFromNativeBytes(bytes);
 }
 
 } // namespace
