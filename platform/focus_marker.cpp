@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -57,6 +58,9 @@ void FocusMarker::follow(QWidget *now)
         m_target->removeEventFilter(this);
         m_target->update();
     }
+    for (const QMetaObject::Connection &connection : m_scrollRepaints)
+        disconnect(connection);
+    m_scrollRepaints.clear();
     m_target = nullptr;
     m_control = nullptr;
     if (now == nullptr || now->isWindow() || now->property(kOwnFocusMark).toBool())
@@ -65,6 +69,12 @@ void FocusMarker::follow(QWidget *now)
     m_target = paintedPart(now);
     m_target->installEventFilter(this);
     m_target->update();
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(now)) {
+        QWidget *viewport = area->viewport();
+        for (QScrollBar *bar : { area->horizontalScrollBar(), area->verticalScrollBar() })
+            m_scrollRepaints.push_back(connect(
+                bar, &QScrollBar::valueChanged, viewport, [viewport] { viewport->update(); }));
+    }
 }
 
 bool FocusMarker::eventFilter(QObject *watched, QEvent *event)

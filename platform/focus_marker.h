@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <vector>
+
 class QWidget;
 
 // Draws a clear mark over the edges of whichever control has the keyboard focus, once the
@@ -29,5 +31,7 @@ private:
     // The widget the mark is painted on: the focused control, or the viewport of a list.
     QPointer<QWidget> m_target;
     QPointer<QWidget> m_control;
+    // A list scrolls by moving its drawn pixels, the mark's among them: each scroll repaints.
+    std::vector<QMetaObject::Connection> m_scrollRepaints;
     bool m_painting = false;
 };
